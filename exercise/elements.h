@@ -1,0 +1,171 @@
+#pragma once
+
+// The display elements the exercise logic reads and writes, with their initial state, and the
+// program-wide values it keeps beside them. Everything here is a plain value: copying an
+// Elements before a handler and comparing it afterwards tells the window exactly what changed.
+
+#include <cstdint>
+#include <string>
+
+namespace dormivista {
+
+// The named colours a label's font can take.
+enum class Color : std::uint8_t { clCream, clRed, clBlue, clBlack, clSilver, clGreen, clWindowText };
+
+struct Rgb
+{
+    std::uint8_t red = 0;
+    std::uint8_t green = 0;
+    std::uint8_t blue = 0;
+    bool operator==(const Rgb &) const = default;
+};
+
+// The components of a named colour. clWindowText follows the system's theme; the value given
+// for it here is the classic black that stands in where the system says nothing.
+constexpr Rgb rgb(Color color)
+{
+    switch (color) {
+    case Color::clCream:
+        return {255, 251, 240};
+    case Color::clRed:
+        return {255, 0, 0};
+    case Color::clBlue:
+        return {0, 0, 255};
+    case Color::clSilver:
+        return {192, 192, 192};
+    case Color::clGreen:
+        return {0, 128, 0};
+    case Color::clBlack:
+    case Color::clWindowText:
+        break;
+    }
+    return {0, 0, 0};
+}
+
+// value × numerator / denominator, rounded to the nearest integer with halves away from zero.
+// The denominator is positive.
+constexpr int mulDivRounded(int value, int numerator, int denominator)
+{
+    const long long product = static_cast<long long>(value) * numerator;
+    const long long half = denominator / 2;
+    return static_cast<int>(product >= 0 ? (product + half) / denominator
+                                         : -((-product + half) / denominator));
+}
+
+// A label's font. It keeps a character height in pixels; its size in points is converted
+// through the screen's logical dpi both ways, so at 72 dpi and above any size reads back as
+// written.
+class LabelFont
+{
+public:
+    constexpr LabelFont(int heightPixels, Color color, int dpi)
+        : m_height(heightPixels), m_color(color), m_dpi(dpi)
+    {
+    }
+
+    constexpr int Size() const { return mulDivRounded(m_height, 72, m_dpi); }
+    constexpr void setSize(int points) { m_height = mulDivRounded(points, m_dpi, 72); }
+
+    constexpr int Height() const { return m_height; }
+    constexpr void setHeight(int pixels) { m_height = pixels; }
+
+    constexpr Color color() const { return m_color; }
+    constexpr void setColor(Color color) { m_color = color; }
+
+    constexpr int dpi() const { return m_dpi; }
+
+    bool operator==(const LabelFont &) const = default;
+
+private:
+    int m_height;
+    Color m_color;
+    int m_dpi;
+};
+
+struct Label
+{
+    std::string Caption;
+    bool Visible = true;
+    LabelFont Font;
+    bool operator==(const Label &) const = default;
+};
+
+struct Picture
+{
+    bool Visible = false;
+    bool operator==(const Picture &) const = default;
+};
+
+struct Panel
+{
+    bool Visible = true;
+    bool operator==(const Panel &) const = default;
+};
+
+struct Button
+{
+    std::string Caption;
+    bool operator==(const Button &) const = default;
+};
+
+struct TabSheet
+{
+    std::string Caption;
+    bool TabVisible = true;
+    bool operator==(const TabSheet &) const = default;
+};
+
+// A timer as the logic sees it. The window turns a change of either value into a restart of
+// the real timer with a full period; an unchanged value leaves it running as it is.
+struct Timer
+{
+    bool Enabled = false;
+    int Interval = 0;
+    bool operator==(const Timer &) const = default;
+};
+
+inline constexpr int kDesignDpi = 96;
+inline constexpr int kNormalInterval = 40; // ms per tick in the normal mode
+inline constexpr int kExtraInterval = 20;  // ms per tick in the extra mode
+inline constexpr int kTimeLimit = 600000;  // ms from the start click to the end
+
+// Every element of the main window the logic touches, named as in the window definition, and
+// the program-wide values. Fonts are built from their design heights at 96 dpi, scaled to the
+// given logical dpi.
+struct Elements
+{
+    explicit Elements(int dpi = kDesignDpi);
+
+    TabSheet TabSheet1;
+    TabSheet TabSheet2;
+    Panel Panel2;
+    Panel Panel1;
+    Button Button5;
+    Label Label3;  // holds CycleCounter as decimal text
+    Label Label5;  // holds PhraseCounter as decimal text
+    Label Label1;  // upper phrase label
+    Label Label2;  // lower phrase label
+    Label Label10; // big label
+    Label Label12; // corner labels: bottom left, bottom right, top left, top right
+    Label Label13;
+    Label Label14;
+    Label Label15;
+    Picture Image1; // flicker picture, first version
+    Picture Image2; // flicker picture, second version
+    Picture Image3; // flash picture
+    Picture Image4; // start picture
+    Timer Timer1;   // tick timer
+    Timer Timer3;   // time limit
+
+    std::string CurrentPhrase;
+    bool PhaseFlag = false;
+    bool PictureFlag = false;
+
+    // Set when the program is to end at once with this exit code; the window carries it out.
+    bool exitRequested = false;
+    int exitCode = 0;
+
+    bool operator==(const Elements &) const = default;
+};
+
+} // namespace dormivista

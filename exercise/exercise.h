@@ -1,0 +1,56 @@
+#pragma once
+
+// The exercise logic: the stimulus tick and the control handlers, written against the element
+// model alone. Handlers never draw; they only set element properties and program-wide values.
+
+#include "elements.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <string_view>
+
+namespace dormivista {
+
+inline constexpr int kCycleLength = 82;     // ticks in one pass through the phrases
+inline constexpr int kFlashDraw = 50;       // the draw, out of 0 to 199, that shows the flash
+
+inline constexpr std::string_view kNormalCaption = " Норма ";
+inline constexpr std::string_view kExtraCaption = " Экстра ";
+
+// The phrases, in the order the tick picks them.
+extern const std::array<std::string_view, 41> kPhrases;
+
+// Milliseconds since midnight, UTC.
+using Clock = std::function<std::uint32_t()>;
+std::uint32_t utcMillisecondOfDay();
+
+// The flash draw, 0 to 199, for a generator reseeded from the given millisecond of the day.
+constexpr std::uint32_t flashDraw(std::uint32_t millisecondOfDay)
+{
+    const std::uint32_t seed = millisecondOfDay * 134775813u + 1u; // wraps mod 2^32
+    return static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed) * 200u) >> 32);
+}
+
+class Exercise : public Elements
+{
+public:
+    explicit Exercise(int dpi = kDesignDpi, Clock clock = utcMillisecondOfDay);
+
+    // The stimulus tick, run by Timer1.
+    void Button1Click();
+    // The start button: starts both timers, hides the control panel, shows the first flicker
+    // picture.
+    void Button3Click();
+    // The mode button: flips between the normal and the extra mode.
+    void Button5Click();
+    // The time limit, run by Timer3: asks for the program to end with exit code 0.
+    void Button8Click();
+
+private:
+    void pulse();
+
+    Clock m_clock;
+};
+
+} // namespace dormivista

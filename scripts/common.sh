@@ -1,0 +1,37 @@
+# Shared by scripts/run and scripts/test. Sourced, not run.
+set -euo pipefail
+
+ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Packages listed in the given files (one a line, # comments) that are not installed yet.
+missing_packages() {
+    local pkg
+    for pkg in $(grep -hv '^\s*#' "$@" | tr -s ' \n' '\n'); do
+        if [[ $(dpkg-query -W -f='${Status}' "$pkg" 2>/dev/null) != "install ok installed" ]]; then
+            echo "$pkg"
+        fi
+    done
+}
+
+# Installs what the given package lists need and is missing; quick when nothing is.
+ensure_packages() {
+    local missing
+    missing=$(missing_packages "$@")
+    [[ -z $missing ]] && return 0
+    local sudo=()
+    [[ $(id -u) -ne 0 ]] && sudo=(sudo)
+    echo "Installing: $missing" >&2
+    "${sudo[@]}" apt-get update -qq
+    # shellcheck disable=SC2086
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+}
+
+# Configures (once) and builds the tree in the given folder with extra CMake arguments.
+build_tree() {
+    local dir=$1
+    shift
+    if [[ ! -f $dir/CMakeCache.txt ]]; then
+        cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
+    fi
+    cmake --build "$dir" --parallel "$(nproc)"
+}
