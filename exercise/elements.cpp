@@ -34,7 +34,6 @@ Elements::Elements(int dpi)
       Label14(label(kCornerFontHeight, Color::clWindowText, dpi)),
       Label15(label(kCornerFontHeight, Color::clWindowText, dpi)), Image4{true},
       Timer1{false, kNormalInterval}, Timer3{false, kTimeLimit}
-{
-}
+{}
 
 } // namespace dormivista

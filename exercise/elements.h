@@ -10,7 +10,16 @@
 namespace dormivista {
 
 // The named colours a label's font can take.
-enum class Color : std::uint8_t { clCream, clRed, clBlue, clBlack, clSilver, clGreen, clWindowText };
+enum class Color : std::uint8_t
+{
+    clCream,
+    clRed,
+    clBlue,
+    clBlack,
+    clSilver,
+    clGreen,
+    clWindowText
+};
 
 struct Rgb
 {
@@ -60,8 +69,7 @@ class LabelFont
 public:
     constexpr LabelFont(int heightPixels, Color color, int dpi)
         : m_height(heightPixels), m_color(color), m_dpi(dpi)
-    {
-    }
+    {}
 
     constexpr int Size() const { return mulDivRounded(m_height, 72, m_dpi); }
     constexpr void setSize(int points) { m_height = mulDivRounded(points, m_dpi, 72); }

@@ -54,11 +54,11 @@ const std::array<std::string_view, 41> kPhrases = {
 namespace {
 
 // Phrases that make the big label spell "ЭТО СОН" at 100 points.
-constexpr std::array<std::string_view, 4> kSetA = {
-    "ЗАЧЕМ ЕЙ ЭТО ?", "НАДО СКОНЦЕНТРИРОВАТЬСЯ", "УСПОКОИТЬСЯ !", "Я СВОБОДЕН"};
+constexpr std::array<std::string_view, 4> kSetA = {"ЗАЧЕМ ЕЙ ЭТО ?", "НАДО СКОНЦЕНТРИРОВАТЬСЯ",
+                                                   "УСПОКОИТЬСЯ !", "Я СВОБОДЕН"};
 // Phrases that make it spell "ВО СНЕ УВИДЕТЬ СВОИ РУКИ" at 22 points.
-constexpr std::array<std::string_view, 3> kSetB = {
-    "МНЕ ЛЕГКО", "ПОПРОБОВАТЬ ВЗЛЕТЕТЬ", "ЭТО НЕ РЕАЛЬНОСТЬ"};
+constexpr std::array<std::string_view, 3> kSetB = {"МНЕ ЛЕГКО", "ПОПРОБОВАТЬ ВЗЛЕТЕТЬ",
+                                                   "ЭТО НЕ РЕАЛЬНОСТЬ"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N> &set, std::string_view phrase)

@@ -12,8 +12,8 @@
 
 namespace dormivista {
 
-inline constexpr int kCycleLength = 82;     // ticks in one pass through the phrases
-inline constexpr int kFlashDraw = 50;       // the draw, out of 0 to 199, that shows the flash
+inline constexpr int kCycleLength = 82; // ticks in one pass through the phrases
+inline constexpr int kFlashDraw = 50;   // the draw, out of 0 to 199, that shows the flash
 
 inline constexpr std::string_view kNormalCaption = " Норма ";
 inline constexpr std::string_view kExtraCaption = " Экстра ";
