@@ -1,28 +1,67 @@
 #pragma once
 
 #include <QObject>
-#include <QTimer>
+
+#include <chrono>
+#include <cstdint>
+
+class QSocketNotifier;
+class QTimer;
 
 namespace dormivista {
 
-// The source of one timer's messages. It follows the timer rules of the element model: a
-// change of Enabled or Interval restarts it with a full period, an unchanged value does nothing.
+// The source of one timer's messages, delivered on the thread that owns it. It follows the
+// timer rules of the element model: a change of Enabled or Interval restarts it with a full
+// period, an unchanged value does nothing, and it ticks only while enabled with a positive
+// interval.
+//
+// The ticks keep the ideal grid origin() + k × interval. On Linux a periodic kernel timer on
+// the monotonic clock carries the grid, so lateness of one tick never shifts the next one.
+// Each wake gives exactly one tick: periods that passed while the thread was busy are counted
+// in missedTicks() and dropped, never delivered in a burst. Elsewhere a precise Qt timer
+// stands in; it also drops missed periods but restarts its grid from the late tick.
 class TickSource : public QObject
 {
     Q_OBJECT
 public:
+    enum class Backend
+    {
+        Automatic, // the kernel timer where there is one, else the Qt timer
+        Kernel,    // the kernel timer; falls back to the Qt timer where there is none
+        Qt,        // the Qt timer
+    };
+    using Clock = std::chrono::steady_clock;
+
     explicit TickSource(QObject *parent = nullptr);
+    explicit TickSource(Backend backend, QObject *parent = nullptr);
+    ~TickSource() override;
 
     void apply(bool enabled, int intervalMs);
     bool isActive() const { return m_enabled && m_interval > 0; }
+
+    bool enabled() const { return m_enabled; }
+    int interval() const { return m_interval; }
+    // The backend in use: Kernel or Qt, never Automatic.
+    Backend backend() const { return m_backend; }
+    // The moment of the last restart; the first tick is due one interval later.
+    Clock::time_point origin() const { return m_origin; }
+    // Periods that elapsed without a tick of their own since the last restart.
+    std::uint64_t missedTicks() const { return m_missed; }
 
 signals:
     void tick();
 
 private:
-    QTimer m_timer;
+    void wake();
+
+    Backend m_backend = Backend::Qt;
     bool m_enabled = false;
     int m_interval = 0;
+    Clock::time_point m_origin;
+    std::uint64_t m_missed = 0;
+    int m_fd = -1;
+    QSocketNotifier *m_notifier = nullptr;
+    QTimer *m_timer = nullptr;
 };
 
 } // namespace dormivista
