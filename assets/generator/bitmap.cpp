@@ -1,0 +1,172 @@
+#include "bitmap.h"
+
+#include <cassert>
+#include <stdexcept>
+
+IndexedImage::IndexedImage(int width, int height, std::uint8_t fill)
+    : m_width(width), m_height(height),
+      m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill)
+{}
+
+std::size_t IndexedImage::index(int x, int y) const
+{
+    assert(x >= 0 && x < m_width && y >= 0 && y < m_height);
+    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
+           static_cast<std::size_t>(x);
+}
+
+const Palette &standardPalette16()
+{
+    static const Palette palette = {
+        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
+        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
+        {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
+        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
+    };
+    return palette;
+}
+
+const Palette &standardPalette256()
+{
+    static const Palette palette = [] {
+        Palette p = {
+            {0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
+            {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
+        };
+        for (int i = 10; i <= 245; ++i)
+            p.push_back({static_cast<std::uint8_t>(32 * (i % 8)),
+                         static_cast<std::uint8_t>(32 * ((i / 8) % 8)),
+                         static_cast<std::uint8_t>(64 * (i / 64))});
+        const Palette top = {
+            {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
+            {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255},
+        };
+        p.insert(p.end(), top.begin(), top.end());
+        return p;
+    }();
+    return palette;
+}
+
+namespace {
+
+void put16(Bytes &out, unsigned value)
+{
+    out.push_back(static_cast<std::uint8_t>(value & 0xff));
+    out.push_back(static_cast<std::uint8_t>((value >> 8) & 0xff));
+}
+
+void put32(Bytes &out, std::uint32_t value)
+{
+    put16(out, value & 0xffff);
+    put16(out, value >> 16);
+}
+
+std::uint32_t rowBytes(int width, int bitsPerPixel)
+{
+    return static_cast<std::uint32_t>((width * bitsPerPixel + 31) / 32 * 4);
+}
+
+void putInfoHeader(Bytes &out, int width, int storedHeight, int bitsPerPixel,
+                   std::uint32_t imageSize, std::uint32_t pixelsPerMetre, std::uint32_t coloursUsed)
+{
+    put32(out, 40);
+    put32(out, static_cast<std::uint32_t>(width));
+    put32(out, static_cast<std::uint32_t>(storedHeight));
+    put16(out, 1);
+    put16(out, static_cast<unsigned>(bitsPerPixel));
+    put32(out, 0);
+    put32(out, imageSize);
+    put32(out, pixelsPerMetre);
+    put32(out, pixelsPerMetre);
+    put32(out, coloursUsed);
+    put32(out, 0);
+}
+
+void putPalette(Bytes &out, const Palette &palette)
+{
+    for (const Rgb &c : palette) {
+        out.push_back(c.b);
+        out.push_back(c.g);
+        out.push_back(c.r);
+        out.push_back(0);
+    }
+}
+
+// Rows bottom first, each padded with zero bytes to a multiple of four.
+void putRows(Bytes &out, int width, int height, int bitsPerPixel, auto valueAt)
+{
+    const std::uint32_t stride = rowBytes(width, bitsPerPixel);
+    for (int y = height - 1; y >= 0; --y) {
+        Bytes row(stride, 0);
+        for (int x = 0; x < width; ++x) {
+            const unsigned value = valueAt(x, y);
+            const int bit = x * bitsPerPixel;
+            const int shift = 8 - bitsPerPixel - bit % 8;
+            row[static_cast<std::size_t>(bit / 8)] |= static_cast<std::uint8_t>(value << shift);
+        }
+        out.insert(out.end(), row.begin(), row.end());
+    }
+}
+
+} // namespace
+
+Bytes encodeBmp(const IndexedImage &image, const Palette &palette, int bitsPerPixel,
+                Resolution resolution)
+{
+    if (palette.size() != (std::size_t{1} << bitsPerPixel))
+        throw std::invalid_argument("palette size does not match the pixel format");
+    const std::uint32_t imageSize =
+        rowBytes(image.width(), bitsPerPixel) * static_cast<std::uint32_t>(image.height());
+    const auto offset = static_cast<std::uint32_t>(14 + 40 + 4 * palette.size());
+
+    Bytes out;
+    out.reserve(offset + imageSize);
+    out.push_back('B');
+    out.push_back('M');
+    put32(out, offset + imageSize);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, offset);
+    putInfoHeader(out, image.width(), image.height(), bitsPerPixel, imageSize,
+                  resolution == Resolution::NinetySixDpi ? 2834 : 0,
+                  static_cast<std::uint32_t>(palette.size()));
+    putPalette(out, palette);
+    putRows(out, image.width(), image.height(), bitsPerPixel,
+            [&](int x, int y) { return unsigned{image.at(x, y)}; });
+    return out;
+}
+
+Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent,
+                 const Palette &palette)
+{
+    const int w = image.width();
+    const int h = image.height();
+    if (palette.size() != 16 || transparent.size() != static_cast<std::size_t>(w * h))
+        throw std::invalid_argument("icon needs 16 colours and one mask bit per pixel");
+    const std::uint32_t colourBytes = rowBytes(w, 4) * static_cast<std::uint32_t>(h);
+    const std::uint32_t maskBytes = rowBytes(w, 1) * static_cast<std::uint32_t>(h);
+    const std::uint32_t imageBytes = 40 + 16 * 4 + colourBytes + maskBytes;
+
+    Bytes out;
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, 1);
+    out.push_back(static_cast<std::uint8_t>(w));
+    out.push_back(static_cast<std::uint8_t>(h));
+    out.push_back(16);
+    out.push_back(0);
+    put16(out, 0);
+    put16(out, 0);
+    put32(out, imageBytes);
+    put32(out, 22);
+
+    putInfoHeader(out, w, 2 * h, 4, colourBytes + maskBytes, 0, 0);
+    putPalette(out, palette);
+    const auto isTransparent = [&](int x, int y) {
+        return bool(transparent[static_cast<std::size_t>(y * w + x)]);
+    };
+    putRows(out, w, h, 4,
+            [&](int x, int y) { return isTransparent(x, y) ? 0u : unsigned{image.at(x, y)}; });
+    putRows(out, w, h, 1, [&](int x, int y) { return isTransparent(x, y) ? 1u : 0u; });
+    return out;
+}

@@ -1,0 +1,223 @@
+// The embedded pictures and icon: their stored bytes, and what they show.
+
+#include <QFile>
+#include <QIcon>
+#include <QImage>
+#include <QPixmap>
+#include <QTest>
+
+#include <cstdint>
+#include <map>
+
+namespace {
+
+QByteArray resource(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return file.readAll();
+}
+
+std::uint32_t u16(const QByteArray &bytes, qsizetype at)
+{
+    return std::uint32_t(std::uint8_t(bytes[at])) | std::uint32_t(std::uint8_t(bytes[at + 1])) << 8;
+}
+
+std::uint32_t u32(const QByteArray &bytes, qsizetype at)
+{
+    return u16(bytes, at) | u16(bytes, at + 2) << 16;
+}
+
+QRgb tableEntry(const QByteArray &bytes, qsizetype tableStart, int index)
+{
+    const qsizetype at = tableStart + 4 * index;
+    return qRgb(std::uint8_t(bytes[at + 2]), std::uint8_t(bytes[at + 1]), std::uint8_t(bytes[at]));
+}
+
+QList<QRgb> table16()
+{
+    return {qRgb(0, 0, 0),       qRgb(128, 0, 0),   qRgb(0, 128, 0),   qRgb(128, 128, 0),
+            qRgb(0, 0, 128),     qRgb(128, 0, 128), qRgb(0, 128, 128), qRgb(128, 128, 128),
+            qRgb(192, 192, 192), qRgb(255, 0, 0),   qRgb(0, 255, 0),   qRgb(255, 255, 0),
+            qRgb(0, 0, 255),     qRgb(255, 0, 255), qRgb(0, 255, 255), qRgb(255, 255, 255)};
+}
+
+QList<QRgb> table256()
+{
+    QList<QRgb> t = {qRgb(0, 0, 0),      qRgb(128, 0, 0),     qRgb(0, 128, 0),
+                     qRgb(128, 128, 0),  qRgb(0, 0, 128),     qRgb(128, 0, 128),
+                     qRgb(0, 128, 128),  qRgb(192, 192, 192), qRgb(192, 220, 192),
+                     qRgb(166, 202, 240)};
+    for (int i = 10; i <= 245; ++i)
+        t.append(qRgb(32 * (i % 8), 32 * ((i / 8) % 8), 64 * (i / 64)));
+    t += {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),
+          qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
+          qRgb(0, 255, 255),   qRgb(255, 255, 255)};
+    return t;
+}
+
+QImage picture(const QString &name)
+{
+    return QImage(QStringLiteral(":/pictures/") + name);
+}
+
+} // namespace
+
+class TestAssets : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void bmpHeader_data();
+    void bmpHeader();
+    void iconFile();
+    void loadsThroughQt_data();
+    void loadsThroughQt();
+};
+
+void TestAssets::bmpHeader_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("fileSize");
+    QTest::addColumn<int>("pixelOffset");
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("height");
+    QTest::addColumn<int>("bitsPerPixel");
+    QTest::addColumn<int>("imageSize");
+    QTest::addColumn<int>("pixelsPerMetre");
+    QTest::addColumn<int>("coloursUsed");
+
+    QTest::newRow("Image1") << "Image1.bmp" << 32886 << 118 << 255 << 256 << 4 << 32768 << 2834
+                            << 16;
+    QTest::newRow("Image2") << "Image2.bmp" << 32758 << 118 << 256 << 255 << 4 << 32640 << 0 << 16;
+    QTest::newRow("Image3") << "Image3.bmp" << 86818 << 118 << 680 << 255 << 4 << 86700 << 2834
+                            << 16;
+    QTest::newRow("Image4") << "Image4.bmp" << 46006 << 1078 << 213 << 208 << 8 << 44928 << 2834
+                            << 256;
+}
+
+void TestAssets::bmpHeader()
+{
+    QFETCH(QString, name);
+    QFETCH(int, fileSize);
+    QFETCH(int, pixelOffset);
+    QFETCH(int, width);
+    QFETCH(int, height);
+    QFETCH(int, bitsPerPixel);
+    QFETCH(int, imageSize);
+    QFETCH(int, pixelsPerMetre);
+    QFETCH(int, coloursUsed);
+
+    const QByteArray bmp = resource(QStringLiteral(":/pictures/") + name);
+    QCOMPARE(bmp.size(), fileSize);
+    QCOMPARE(bmp.left(2), QByteArray("BM"));
+    QCOMPARE(u32(bmp, 2), std::uint32_t(fileSize));
+    QCOMPARE(u16(bmp, 6), 0u);
+    QCOMPARE(u16(bmp, 8), 0u);
+    QCOMPARE(u32(bmp, 10), std::uint32_t(pixelOffset));
+    QCOMPARE(u32(bmp, 14), 40u);
+    QCOMPARE(u32(bmp, 18), std::uint32_t(width));
+    QCOMPARE(u32(bmp, 22), std::uint32_t(height)); // positive: bottom row first
+    QCOMPARE(u16(bmp, 26), 1u);
+    QCOMPARE(u16(bmp, 28), std::uint32_t(bitsPerPixel));
+    QCOMPARE(u32(bmp, 30), 0u);
+    QCOMPARE(u32(bmp, 34), std::uint32_t(imageSize));
+    QCOMPARE(imageSize, (width * bitsPerPixel + 31) / 32 * 4 * height);
+    QCOMPARE(u32(bmp, 38), std::uint32_t(pixelsPerMetre));
+    QCOMPARE(u32(bmp, 42), std::uint32_t(pixelsPerMetre));
+    QCOMPARE(u32(bmp, 46), std::uint32_t(coloursUsed));
+    QCOMPARE(u32(bmp, 50), 0u);
+    QCOMPARE(pixelOffset + imageSize, fileSize);
+
+    const QList<QRgb> expected = coloursUsed == 16 ? table16() : table256();
+    for (int i = 0; i < coloursUsed; ++i) {
+        QCOMPARE(tableEntry(bmp, 54, i), expected[i]);
+        QCOMPARE(bmp[54 + 4 * i + 3], '\0');
+    }
+
+    // The stored rows run bottom first: the last stored row is the picture's top row.
+    const QImage image = picture(name);
+    const int stride = imageSize / height;
+    const auto storedIndex = [&](int x, int y) {
+        const qsizetype row = pixelOffset + qsizetype(height - 1 - y) * stride;
+        const std::uint8_t byte = std::uint8_t(bmp[row + x * bitsPerPixel / 8]);
+        return bitsPerPixel == 8 ? byte : (x % 2 == 0 ? byte >> 4 : byte & 0x0f);
+    };
+    for (const QPoint p : {QPoint(0, 0), QPoint(width - 1, 0), QPoint(0, height - 1),
+                           QPoint(width / 2, height / 3), QPoint(width - 1, height - 1)})
+        QCOMPARE(expected[storedIndex(p.x(), p.y())], image.pixel(p));
+}
+
+void TestAssets::iconFile()
+{
+    const QByteArray ico = resource(QStringLiteral(":/icons/dormivista.ico"));
+    QCOMPARE(ico.size(), 6 + 16 + 744);
+    QCOMPARE(u16(ico, 0), 0u);
+    QCOMPARE(u16(ico, 2), 1u);
+    QCOMPARE(u16(ico, 4), 1u);
+    QCOMPARE(std::uint8_t(ico[6]), 32);
+    QCOMPARE(std::uint8_t(ico[7]), 32);
+    QCOMPARE(std::uint8_t(ico[8]), 16);
+    QCOMPARE(std::uint8_t(ico[9]), 0);
+    QCOMPARE(u16(ico, 10), 0u);
+    QCOMPARE(u16(ico, 12), 0u);
+    QCOMPARE(u32(ico, 14), 744u);
+    QCOMPARE(u32(ico, 18), 22u);
+
+    const qsizetype header = 22;
+    QCOMPARE(u32(ico, header), 40u);
+    QCOMPARE(u32(ico, header + 4), 32u);
+    QCOMPARE(u32(ico, header + 8), 64u);
+    QCOMPARE(u16(ico, header + 12), 1u);
+    QCOMPARE(u16(ico, header + 14), 4u);
+    QCOMPARE(u32(ico, header + 16), 0u);
+    QCOMPARE(u32(ico, header + 20), 640u);
+    const QList<QRgb> expected = table16();
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(tableEntry(ico, header + 40, i), expected[i]);
+
+    // 512 bytes of colour rows, then the 1-bit mask; a set bit is a transparent pixel.
+    const qsizetype mask = header + 40 + 64 + 512;
+    int transparent = 0;
+    for (qsizetype i = mask; i < mask + 128; ++i)
+        for (int bit = 0; bit < 8; ++bit)
+            transparent += (std::uint8_t(ico[i]) >> bit) & 1;
+
+    const QImage image = QIcon(QStringLiteral(":/icons/dormivista.ico")).pixmap(32, 32).toImage();
+    QCOMPARE(image.size(), QSize(32, 32));
+    int clear = 0;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            clear += qAlpha(image.pixel(x, y)) == 0;
+    QCOMPARE(clear, transparent);
+    QCOMPARE(QImage(QStringLiteral(":/icons/icon-32.png")),
+             image.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestAssets::loadsThroughQt_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("Image1") << ":/pictures/Image1.bmp" << QSize(255, 256);
+    QTest::newRow("Image2") << ":/pictures/Image2.bmp" << QSize(256, 255);
+    QTest::newRow("Image3") << ":/pictures/Image3.bmp" << QSize(680, 255);
+    QTest::newRow("Image4") << ":/pictures/Image4.bmp" << QSize(213, 208);
+    QTest::newRow("icon-32") << ":/icons/icon-32.png" << QSize(32, 32);
+    QTest::newRow("icon-48") << ":/icons/icon-48.png" << QSize(48, 48);
+    QTest::newRow("icon-64") << ":/icons/icon-64.png" << QSize(64, 64);
+    QTest::newRow("icon-128") << ":/icons/icon-128.png" << QSize(128, 128);
+    QTest::newRow("icon-256") << ":/icons/icon-256.png" << QSize(256, 256);
+}
+
+void TestAssets::loadsThroughQt()
+{
+    QFETCH(QString, path);
+    QFETCH(QSize, size);
+    const QPixmap pixmap(path);
+    QVERIFY2(!pixmap.isNull(), qPrintable(path));
+    QCOMPARE(pixmap.size(), size);
+}
+
+QTEST_MAIN(TestAssets)
+#include "tst_assets.moc"
