@@ -3,8 +3,9 @@
 #include <QSocketNotifier>
 #include <QTimer>
 
+#include <algorithm>
+
 #ifdef Q_OS_LINUX
-#include <cerrno>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -44,6 +45,7 @@ TickSource::TickSource(Backend backend, QObject *parent) : QObject(parent)
     m_backend = Backend::Qt;
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
+    m_timer->setSingleShot(true);
     connect(m_timer, &QTimer::timeout, this, &TickSource::wake);
 }
 
@@ -65,28 +67,52 @@ void TickSource::apply(bool enabled, int intervalMs)
     m_enabled = enabled;
     m_interval = intervalMs;
     m_missed = 0;
+    m_lastIndex = 0;
     m_origin = Clock::now();
-    const std::chrono::milliseconds period(isActive() ? m_interval : 0);
+    if (isActive()) {
+        arm(m_origin + period(), Repeat::Periodic);
+    } else {
+        disarm();
+    }
+}
 
+std::chrono::nanoseconds TickSource::period() const
+{
+    return std::chrono::milliseconds(m_interval);
+}
+
+// Re-arming also clears an expiration that is already pending, so nothing of the old setting
+// can follow. Expiries are absolute: time spent between reading the clock and arming does not
+// shift the grid.
+void TickSource::arm(Clock::time_point expiry, Repeat repeat)
+{
+    m_onGrid = repeat == Repeat::Periodic;
     if (m_timer) {
-        m_timer->stop();
-        if (isActive()) {
-            m_timer->start(period);
-        }
+        // Re-armed after every tick, from the grid, so the rounding to whole milliseconds
+        // never adds up.
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(expiry - Clock::now());
+        m_timer->start(std::max(wait, std::chrono::milliseconds(0)));
         return;
     }
 #ifdef Q_OS_LINUX
-    // Arming or disarming also clears an expiration that is already pending, so no tick of the
-    // old period can follow the restart. The first expiry is absolute, so the time spent
-    // between reading the clock and arming does not shift the grid; an all-zero value disarms.
     itimerspec spec{};
-    int flags = 0;
-    if (isActive()) {
-        spec.it_interval = toTimespec(period);
-        spec.it_value = toTimespec(m_origin.time_since_epoch() + period);
-        flags = TFD_TIMER_ABSTIME;
+    spec.it_value = toTimespec(expiry.time_since_epoch());
+    if (repeat == Repeat::Periodic) {
+        spec.it_interval = toTimespec(period());
     }
-    timerfd_settime(m_fd, flags, &spec, nullptr);
+    timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+#endif
+}
+
+void TickSource::disarm()
+{
+    if (m_timer) {
+        m_timer->stop();
+        return;
+    }
+#ifdef Q_OS_LINUX
+    const itimerspec none{};
+    timerfd_settime(m_fd, 0, &none, nullptr);
 #endif
 }
 
@@ -95,14 +121,32 @@ void TickSource::wake()
 #ifdef Q_OS_LINUX
     if (m_fd >= 0) {
         std::uint64_t expirations = 0;
-        // Nothing to read means the timer was restarted after the wake was queued.
-        if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations ||
-            expirations == 0) {
+        // Nothing to read means the timer was re-armed after the wake was queued.
+        if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations) {
             return;
         }
-        m_missed += expirations - 1;
     }
 #endif
+    if (!isActive()) {
+        return;
+    }
+    const auto now = Clock::now();
+    const auto P = period();
+    // The tick stands for the latest grid point it is not early for; those before it that
+    // had no tick are dropped.
+    const std::int64_t index = std::max<std::int64_t>((now - m_origin) / P, m_lastIndex + 1);
+    m_missed += std::uint64_t(std::max<std::int64_t>(0, index - m_lastIndex - 1));
+    m_lastIndex = index;
+
+    // A tick that came late must not be crowded by the next one: the next comes on the grid,
+    // but never sooner than half a period after this one.
+    const auto next = m_origin + (index + 1) * P;
+    const auto earliest = now + P / 2;
+    if (next < earliest) {
+        arm(earliest, Repeat::Once);
+    } else if (!m_onGrid || m_timer) {
+        arm(next, Repeat::Periodic);
+    }
     emit tick();
 }
 

@@ -15,11 +15,13 @@ namespace dormivista {
 // period, an unchanged value does nothing, and it ticks only while enabled with a positive
 // interval.
 //
-// The ticks keep the ideal grid origin() + k × interval. On Linux a periodic kernel timer on
-// the monotonic clock carries the grid, so lateness of one tick never shifts the next one.
-// Each wake gives exactly one tick: periods that passed while the thread was busy are counted
-// in missedTicks() and dropped, never delivered in a burst. Elsewhere a precise Qt timer
-// stands in; it also drops missed periods but restarts its grid from the late tick.
+// The ticks keep the ideal grid origin() + k × interval, so lateness of one tick never shifts
+// the next. On Linux a periodic kernel timer on the monotonic clock carries the grid; elsewhere
+// a precise Qt timer, re-armed for the next grid point after every tick, stands in with
+// whole-millisecond waits. Each wake gives exactly one tick: periods that passed while the
+// thread was busy are counted in missedTicks() and dropped, never delivered in a burst. A tick
+// that came more than half an interval late pushes the next one to half an interval after it,
+// so two ticks never come closer than that.
 class TickSource : public QObject
 {
     Q_OBJECT
@@ -52,6 +54,14 @@ signals:
     void tick();
 
 private:
+    enum class Repeat
+    {
+        Once,
+        Periodic
+    };
+    std::chrono::nanoseconds period() const;
+    void arm(Clock::time_point expiry, Repeat repeat);
+    void disarm();
     void wake();
 
     Backend m_backend = Backend::Qt;
@@ -59,6 +69,8 @@ private:
     int m_interval = 0;
     Clock::time_point m_origin;
     std::uint64_t m_missed = 0;
+    std::int64_t m_lastIndex = 0; // the grid point of the last tick, counted from the origin
+    bool m_onGrid = false;        // the kernel timer is armed periodically on the grid
     int m_fd = -1;
     QSocketNotifier *m_notifier = nullptr;
     QTimer *m_timer = nullptr;

@@ -192,45 +192,49 @@ void TestTickSource::noTicksWhenInactive()
     QCOMPARE(recorder.times.size(), seen);
 }
 
-// The thread is kept busy for several periods. Afterwards one tick comes at once, the missed
-// periods are dropped, and the following ticks keep their spacing.
+// The thread is kept busy past the next grid point. Afterwards one tick comes at once and the
+// periods missed meanwhile are dropped; no two ticks come closer than half a period, and the
+// ticks return to the grid laid at the start.
 void TestTickSource::oneTickPerWakeAfterAStall_data()
 {
     QTest::addColumn<Backend>("backend");
-    addBackendRows("stalled");
+    QTest::addColumn<int>("busyPercent"); // of a period, after the first tick
+    QTest::addColumn<int>("missed");
+    for (const Backend backend : {Backend::Kernel, Backend::Qt}) {
+        const char *name = backend == Backend::Kernel ? "kernel" : "Qt";
+        QTest::addRow("four periods, %s", name) << backend << 450 << 3;
+        QTest::addRow("late by more than half, %s", name) << backend << 170 << 0;
+    }
 }
 
 void TestTickSource::oneTickPerWakeAfterAStall()
 {
     QFETCH(Backend, backend);
+    QFETCH(int, busyPercent);
+    QFETCH(int, missed);
     constexpr auto period = 40ms;
     TickSource source(backend);
     Recorder recorder(source);
     source.apply(true, int(period.count()));
     QVERIFY(recorder.waitFor(1, period + kSlack));
 
-    block(period * 4 + period / 2);
+    block(period * busyPercent / 100);
     QCoreApplication::processEvents();
     QCOMPARE(recorder.times.size(), std::size_t(2));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.times.size(), std::size_t(2));
-    if (backend == Backend::Kernel) {
-        QVERIFY(source.missedTicks() >= 3);
-    }
+    // A busy machine may add to the periods missed, never take from them.
+    QVERIFY2(source.missedTicks() >= std::uint64_t(missed),
+             qPrintable(QString::number(source.missedTicks())));
 
-    QVERIFY(recorder.waitFor(5, period * 3 + kSlack));
-    for (std::size_t i = 3; i < recorder.times.size(); ++i) {
+    QVERIFY(recorder.waitFor(6, period * 4 + kSlack));
+    for (std::size_t i = 2; i < recorder.times.size(); ++i) {
         const auto gap = recorder.times[i] - recorder.times[i - 1];
-        QVERIFY2(gap >= period / 2, qPrintable(QString::number(gap / 1us)));
+        // The recorder notes each tick a little after it was delivered.
+        QVERIFY2(gap >= period / 2 - 1ms, qPrintable(QString::number(gap / 1us)));
     }
-    if (backend == Backend::Kernel) {
-        // Back on the grid laid at the start: whole periods from the origin, slightly late.
-        for (std::size_t i = 2; i < recorder.times.size(); ++i) {
-            const auto sinceOrigin = recorder.times[i] - source.origin();
-            const auto late = sinceOrigin % period;
-            QVERIFY2(late < period / 2, qPrintable(QString::number(late / 1us)));
-        }
-    }
+    const auto late = (recorder.times.back() - source.origin()) % period;
+    QVERIFY2(late < period / 2, qPrintable(QString::number(late / 1us)));
 }
 
 QTEST_GUILESS_MAIN(TestTickSource)
