@@ -1,12 +1,20 @@
+#include "form1.h"
+#include "pictures.h"
+#include "startup.h"
+
 #include <QApplication>
-#include <QWidget>
 
 int main(int argc, char *argv[])
 {
+    dormivista::StartupGuard guard(argc, argv);
     QApplication app(argc, argv);
+    guard.started();
+    QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
-    QWidget window;
-    window.setWindowTitle(QStringLiteral("Dormivista"));
-    window.show();
+    QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
+    QApplication::setWindowIcon(dormivista::programIcon());
+
+    dormivista::TForm1 form;
+    form.show();
     return app.exec();
 }

@@ -1,0 +1,125 @@
+#include "form1.h"
+
+#include "canvas.h"
+#include "definition.h"
+#include "helppage.h"
+#include "pagecontrol.h"
+#include "pictures.h"
+#include "placement.h"
+#include "ticksource.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QShowEvent>
+
+namespace dormivista {
+
+namespace {
+
+int logicalDpi()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+}
+
+QLabel *webAddressPanel(QWidget *form)
+{
+    auto *panel = new QLabel(kWebAddress, form);
+    panel->setObjectName(QStringLiteral("Panel2"));
+    panel->setGeometry(kPanel2Rect);
+    panel->setAlignment(Qt::AlignCenter);
+    QFont underlined = windowFont();
+    underlined.setUnderline(true);
+    panel->setFont(underlined);
+    QPalette palette = panel->palette();
+    palette.setColor(QPalette::WindowText, color(Color::clBlue));
+    panel->setPalette(palette);
+    panel->setAutoFillBackground(true);
+    return panel;
+}
+
+TickSource *timer(QObject *form, const char *name)
+{
+    auto *source = new TickSource(form);
+    source->setObjectName(QLatin1StringView(name));
+    return source;
+}
+
+} // namespace
+
+TForm1::TForm1(Clock clock, QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+      m_exercise(logicalDpi(), std::move(clock))
+{
+    QApplication::setStyle(QStringLiteral("Windows"));
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(kTitle);
+    setWindowIcon(programIcon());
+    setFixedSize(kClientSize);
+    setFont(windowFont());
+    QPalette cream = QApplication::palette();
+    cream.setColor(QPalette::Window, color(Color::clCream));
+    setPalette(cream);
+
+    m_pages = new PageControl(this);
+    m_pages->setObjectName(QStringLiteral("PageControl1"));
+    m_pages->setGeometry(kPageControlRect);
+    m_canvas = new Canvas(m_exercise, nullptr);
+    m_canvas->setObjectName(QStringLiteral("TabSheet1"));
+    m_pages->addPage(m_canvas, QString::fromStdString(m_exercise.TabSheet1.Caption));
+    m_pages->addPage(buildHelpPage(), QString::fromStdString(m_exercise.TabSheet2.Caption));
+    m_panel = buildControlPanel(m_canvas);
+    m_panel2 = webAddressPanel(this);
+
+    m_timer1 = timer(this, "Timer1");
+    m_timer3 = timer(this, "Timer3");
+    m_timer1->apply(m_exercise.Timer1.Enabled, m_exercise.Timer1.Interval);
+    m_timer3->apply(m_exercise.Timer3.Enabled, m_exercise.Timer3.Interval);
+
+    connect(m_panel.Button3, &QPushButton::clicked, this, [this] { run(&Exercise::Button3Click); });
+    connect(m_panel.Button5, &QPushButton::clicked, this, [this] { run(&Exercise::Button5Click); });
+    connect(m_timer1, &TickSource::tick, this, [this] { run(&Exercise::Button1Click); });
+    connect(m_timer3, &TickSource::tick, this, [this] { run(&Exercise::Button8Click); });
+
+    // One key ends the exercise at once, whatever has the focus: a person who feels unwell
+    // should not have to hunt for the close box.
+    auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
+    escape->setContext(Qt::ApplicationShortcut);
+    connect(escape, &QShortcut::activated, this, [this] { end(0); });
+}
+
+void TForm1::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    if (!event->spontaneous() && !m_framed) {
+        centre();
+    }
+}
+
+// The window manager frames the window after it is first shown, and the frame's size is known
+// only from the first paint on; the window is centred once more by it then.
+bool TForm1::event(QEvent *event)
+{
+    if (event->type() == QEvent::Paint && !m_framed && frameGeometry().size() != size()) {
+        m_framed = true;
+        QMetaObject::invokeMethod(this, &TForm1::centre, Qt::QueuedConnection);
+    }
+    return QWidget::event(event);
+}
+
+void TForm1::centre()
+{
+    const QScreen *primary = QGuiApplication::primaryScreen();
+    QList<QRect> screens;
+    for (const QScreen *screen : primary->virtualSiblings()) {
+        screens.append(screen->geometry());
+    }
+    move(centredPosition(frameGeometry().size(), primary->virtualGeometry(), screens,
+                         primary->geometry()));
+}
+
+} // namespace dormivista
