@@ -1,14 +1,131 @@
 #include "pictures.h"
 
+#include <cmath>
+
+namespace {
+
+// The disc: a pixel is magenta when its centre lies inside the ellipse.
+constexpr double discX = 336.5;
+constexpr double discY = 127.75;
+constexpr double discRadiusX = 131.75;
+constexpr double discRadiusY = 128.25;
+// Pixels on the outline whose square lies partly inside the ellipse, by a share within these
+// bounds, are silver: they soften the stair-stepped edge.
+constexpr double silverFrom = 0.3;
+constexpr double silverTo = 0.8;
+
+double discValue(double x, double y)
+{
+    const double u = (x - discX) / discRadiusX;
+    const double v = (y - discY) / discRadiusY;
+    return u * u + v * v;
+}
+
+// Share of the pixel's square inside the ellipse, from 8 x 8 samples.
+double discCoverage(int x, int y)
+{
+    int inside = 0;
+    for (int sy = 0; sy < 8; ++sy)
+        for (int sx = 0; sx < 8; ++sx)
+            inside += discValue(x - 0.5 + (sx + 0.5) / 8, y - 0.5 + (sy + 0.5) / 8) < 1.0;
+    return inside / 64.0;
+}
+
+std::uint8_t discColour(int x, int y)
+{
+    const double v = discValue(x, y);
+    if (std::abs(v - 1.0) < 0.03) {
+        const double coverage = discCoverage(x, y);
+        if (coverage >= silverFrom && coverage <= silverTo)
+            return Colour16::Silver;
+    }
+    return v < 1.0 ? Colour16::Magenta : Colour16::White;
+}
+
+// The lettering is designed upright in coordinates (u, y) and slanted by moving each row
+// 1 px right for every 2.75 rows above the baseline. Letters are wide and heavy: vertical
+// strokes 23.5 px, horizontal strokes 11.5 px. Flat letters take rows 98 to 157, round ones
+// overshoot by a row to 97 and 158.
+constexpr double baseline = 157.5;
+constexpr double slant = 1.0 / 2.75;
+constexpr double capTop = 97.5;
+constexpr double stem = 23.5;
+constexpr double bar = 11.5;
+constexpr double roundY = 127.5;
+constexpr double roundRadiusY = 31.0;
+constexpr double roundRadiusX = 46.6;
+
+double ellipse(double u, double y, double cu, double rx, double ry)
+{
+    const double a = (u - cu) / rx;
+    const double b = (y - roundY) / ry;
+    return a * a + b * b;
+}
+
+// The round letters' ring: outer ellipse less the counter, strokes of the given widths.
+bool inRing(double u, double y, double cu)
+{
+    return ellipse(u, y, cu, roundRadiusX, roundRadiusY) < 1.0 &&
+           ellipse(u, y, cu, roundRadiusX - stem, roundRadiusY - bar) >= 1.0;
+}
+
+bool inFlatHeight(double y)
+{
+    return y > capTop && y < baseline;
+}
+
+bool inO(double u, double y, double cu)
+{
+    return inRing(u, y, cu);
+}
+
+// С: the ring with its right side opened by a slot and its ends cut square.
+constexpr double openingHalfHeight = 15.0;
+bool inC(double u, double y, double cu, double cut)
+{
+    return inRing(u, y, cu) && u < cu + cut &&
+           !(u > cu && std::abs(y - roundY) < openingHalfHeight);
+}
+
+// Э: the mirror of С with a middle bar reaching into the counter.
+bool inE(double u, double y, double cu, double cut)
+{
+    const bool ring =
+        inRing(u, y, cu) && u > cu - cut && !(u < cu && std::abs(y - roundY) < openingHalfHeight);
+    const bool middle = std::abs(y - roundY) < bar / 2 && u > cu - cut + 4.0 && u < cu + 1.0;
+    return ring || middle;
+}
+
+bool inT(double u, double y, double left, double right)
+{
+    if (!inFlatHeight(y))
+        return false;
+    const double middle = (left + right) / 2;
+    return (y < capTop + bar + 0.5 && u > left && u < right) || std::abs(u - middle) < stem / 2;
+}
+
+bool inH(double u, double y, double left, double right)
+{
+    if (!inFlatHeight(y) || u <= left || u >= right)
+        return false;
+    return u < left + stem || u > right - stem || std::abs(y - roundY) < bar / 2;
+}
+
+bool inLettering(double x, double y)
+{
+    const double u = x - (baseline - y) * slant;
+    return inE(u, y, 56.6, 33.4) || inT(u, y, 110.6, 189.4) || inO(u, y, 245.6) ||
+           inC(u, y, 392.2, 32.0) || inO(u, y, 481.6) || inH(u, y, 545.6, 626.0);
+}
+
+} // namespace
+
 IndexedImage drawFlash()
 {
     IndexedImage image(680, 255, Colour16::White);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const double u = (x - 336.5) / 131.75;
-            const double v = (y - 127.75) / 128.25;
-            if (u * u + v * v < 1.0)
-                image.set(x, y, Colour16::Magenta);
+            image.set(x, y, inLettering(x, y) ? Colour16::Blue : discColour(x, y));
         }
     }
     return image;

@@ -1,35 +1,174 @@
 #include "pictures.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <numbers>
+
+namespace {
+
+// Geometry in icon units: one unit is one pixel of the 32 x 32 icon, and the pixel (x, y) of
+// that icon covers the square of side 1 centred on the point (x, y).
+constexpr double ringX = 15.5;
+constexpr double ringY = 15.5;
+constexpr double ringOuter = 16.0;
+// The openings end this far from the ring's centre, leaving the ring about 3 px of lime.
+constexpr double openingOuter = 12.55;
+// The hub is a small ellipse; the openings start a little way outside its outline.
+constexpr double hubX = 15.5;
+constexpr double hubY = 15.0;
+constexpr double hubRadiusX = 2.3;
+constexpr double hubRadiusY = 2.6;
+constexpr double openingInner = 4.0;
+constexpr double outlineWidth = 1.0;
+
+enum class Part
+{
+    Clear,
+    Outline,
+    Lime,
+    Highlight,
+};
+
+double radians(double degrees)
+{
+    return degrees * std::numbers::pi / 180.0;
+}
+
+// Signed distance to one opening, negative inside. An opening is the wedge between two rays
+// from the hub's centre, `from` to `to` degrees counter-clockwise from three o'clock, cut to
+// the annulus between the hub and the ring.
+double openingDistance(double x, double y, double from, double to)
+{
+    const double qx = x - hubX;
+    const double qy = hubY - y;
+    const double a = radians(from);
+    const double b = radians(to);
+    const double insideFrom = std::cos(a) * qy - std::sin(a) * qx;
+    const double insideTo = std::sin(b) * qx - std::cos(b) * qy;
+    const double rHub = std::hypot(qx, qy);
+    const double rRing = std::hypot(x - ringX, y - ringY);
+    return std::max({openingInner - rHub, rRing - openingOuter, -insideFrom, -insideTo});
+}
+
+// Signed distance to everything that is transparent, negative inside: the outside of the ring
+// and the three openings at two, ten and six o'clock between the blades. The lower opening is
+// 2 degrees wider on its left, which makes the icon hold 427 transparent pixels.
+double clearDistance(double x, double y)
+{
+    const double outside = ringOuter - std::hypot(x - ringX, y - ringY);
+    return std::min({outside, openingDistance(x, y, 0.0, 60.0), openingDistance(x, y, 120.0, 180.0),
+                     openingDistance(x, y, 238.0, 300.0)});
+}
+
+double hubDistance(double x, double y)
+{
+    const double u = (x - hubX) / hubRadiusX;
+    const double v = (y - hubY) / hubRadiusY;
+    return (std::hypot(u, v) - 1.0) * std::min(hubRadiusX, hubRadiusY);
+}
+
+// The yellow highlight: an oval in the upper part of the upper blade, right of its middle.
+bool inHighlight(double x, double y)
+{
+    return std::hypot((x - 17.2) / 2.7, (y - 5.6) / 4.1) <= 1.0;
+}
+
+Part partAt(double x, double y)
+{
+    const double clear = clearDistance(x, y);
+    if (clear < 0.0)
+        return Part::Clear;
+    const double hub = hubDistance(x, y);
+    if (clear < outlineWidth || (hub >= 0.0 && hub < outlineWidth * 0.9))
+        return Part::Outline;
+    return inHighlight(x, y) ? Part::Highlight : Part::Lime;
+}
+
+} // namespace
 
 IconPixels drawIcon()
 {
+    using namespace Colour16;
     IconPixels icon;
     icon.transparent.assign(32 * 32, false);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            const double r = std::hypot(x - 15.5, y - 15.5);
-            const bool out = r > 16.0;
-            icon.transparent[static_cast<std::size_t>(y * 32 + x)] = out;
-            icon.colours.set(x, y, out ? Colour16::Black : Colour16::Lime);
+            const Part part = partAt(x, y);
+            std::uint8_t colour = Black;
+            if (part == Part::Lime)
+                colour = Lime;
+            else if (part == Part::Highlight)
+                colour = Yellow;
+            icon.colours.set(x, y, colour);
+            icon.transparent[static_cast<std::size_t>(y * 32 + x)] = part == Part::Clear;
         }
     }
+    // Hand-finishing of the outline, as on a pixel-drawn icon: grey where the ring's outline
+    // runs flat at the top and bottom and along the straight edges of the lower blades, a few
+    // maroon pixels and one olive one.
+    const auto outlineAt = [&](int x, int y) {
+        return partAt(x, y) == Part::Outline && hubDistance(x, y) >= outlineWidth;
+    };
+    for (int x = 0; x < 32; ++x) {
+        for (int y : {0, 31})
+            if (outlineAt(x, y) && (!outlineAt(x - 1, y) || !outlineAt(x + 1, y)))
+                icon.colours.set(x, y, Grey);
+        if (outlineAt(x, 15) && partAt(x, 14) == Part::Clear && std::abs(x - hubX) > 4.0 &&
+            x % 2 == 0)
+            icon.colours.set(x, 15, Grey);
+    }
+    constexpr std::array<std::array<int, 2>, 5> maroon = {
+        {{5, 9}, {26, 22}, {9, 27}, {22, 4}, {3, 19}}};
+    for (const auto &[x, y] : maroon)
+        if (outlineAt(x, y))
+            icon.colours.set(x, y, Maroon);
+    if (outlineAt(27, 9))
+        icon.colours.set(27, 9, Olive);
     return icon;
 }
 
 RgbaImage drawIconSmooth(int size)
 {
+    // Four by four samples per pixel, each tested at its own point of the geometry.
+    constexpr int samples = 4;
     RgbaImage image;
     image.size = size;
     image.rgba.assign(static_cast<std::size_t>(size * size * 4), 0);
-    for (int y = 0; y < size; ++y) {
-        for (int x = 0; x < size; ++x) {
-            const double c = (size - 1) / 2.0;
-            if (std::hypot(x - c, y - c) <= size / 2.0) {
-                std::uint8_t *p = &image.rgba[static_cast<std::size_t>((y * size + x) * 4)];
-                p[1] = 255;
-                p[3] = 255;
+    const double unit = 32.0 / size;
+    for (int py = 0; py < size; ++py) {
+        for (int px = 0; px < size; ++px) {
+            std::array<int, 4> sum{};
+            for (int sy = 0; sy < samples; ++sy) {
+                for (int sx = 0; sx < samples; ++sx) {
+                    const double x = (px + (sx + 0.5) / samples) * unit - 0.5;
+                    const double y = (py + (sy + 0.5) / samples) * unit - 0.5;
+                    std::array<int, 3> rgb{};
+                    switch (partAt(x, y)) {
+                    case Part::Clear:
+                        continue;
+                    case Part::Outline:
+                        rgb = {0, 0, 0};
+                        break;
+                    case Part::Lime:
+                        rgb = {0, 255, 0};
+                        break;
+                    case Part::Highlight:
+                        rgb = {255, 255, 0};
+                        break;
+                    }
+                    for (int c = 0; c < 3; ++c)
+                        sum[static_cast<std::size_t>(c)] += rgb[static_cast<std::size_t>(c)];
+                    sum[3] += 255;
+                }
             }
+            std::uint8_t *p = &image.rgba[static_cast<std::size_t>((py * size + px) * 4)];
+            const int covered = sum[3] / 255;
+            for (int c = 0; c < 3 && covered > 0; ++c)
+                p[c] = static_cast<std::uint8_t>((sum[static_cast<std::size_t>(c)] + covered / 2) /
+                                                 covered);
+            p[3] =
+                static_cast<std::uint8_t>((sum[3] + samples * samples / 2) / (samples * samples));
         }
     }
     return image;

@@ -183,6 +183,7 @@ void TestAssets::iconFile()
     for (qsizetype i = mask; i < mask + 128; ++i)
         for (int bit = 0; bit < 8; ++bit)
             transparent += (std::uint8_t(ico[i]) >> bit) & 1;
+    QCOMPARE(transparent, 427);
 
     const QImage image = QIcon(QStringLiteral(":/icons/dormivista.ico")).pixmap(32, 32).toImage();
     QCOMPARE(image.size(), QSize(32, 32));
