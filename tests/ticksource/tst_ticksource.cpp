@@ -1,7 +1,8 @@
 #include "ticksource.h"
 
-#include <QSignalSpy>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <chrono>
 #include <thread>
@@ -25,15 +26,29 @@ struct Recorder
 {
     explicit Recorder(TickSource &source)
     {
-        QObject::connect(&source, &TickSource::tick, &source,
-                         [this] { times.push_back(Clock::now()); });
+        QObject::connect(&source, &TickSource::tick, &source, [this] {
+            times.push_back(Clock::now());
+            if (times.size() >= m_awaited) {
+                m_loop.quit();
+            }
+        });
     }
-    // Runs the event loop until the count of ticks reaches n or the time is up.
+    // Runs the event loop until the count of ticks reaches n or the time is up. Unlike
+    // QTest::qWaitFor, which naps between its checks, this sees every tick when it comes.
     bool waitFor(std::size_t n, std::chrono::milliseconds timeout)
     {
-        return QTest::qWaitFor([&] { return times.size() >= n; }, int(timeout.count()));
+        if (times.size() < n) {
+            m_awaited = n;
+            QTimer::singleShot(timeout, &m_loop, &QEventLoop::quit);
+            m_loop.exec();
+        }
+        return times.size() >= n;
     }
     std::vector<Clock::time_point> times;
+
+private:
+    QEventLoop m_loop;
+    std::size_t m_awaited = 0;
 };
 
 // Keeps the thread busy, as a long handler or a stalled machine would.
