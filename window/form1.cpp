@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
+#include <QStyle>
 
 namespace dormivista {
 
@@ -55,7 +56,9 @@ TForm1::TForm1(Clock clock, QWidget *parent)
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_exercise(logicalDpi(), std::move(clock))
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    if (QApplication::style()->name() != QLatin1StringView("windows")) {
+        QApplication::setStyle(QStringLiteral("Windows"));
+    }
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());

@@ -82,6 +82,7 @@ void addMemo(QWidget *page, const char *name, const QRect &bounds, const QString
     memo->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     memo->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    memo->setTabChangesFocus(true);
     memo->document()->setDocumentMargin(1);
     QPalette palette = memo->palette();
     palette.setColor(QPalette::Base, color(Color::clCream));
