@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <cmath>
 #include <cstdint>
 #include <map>
 
@@ -59,7 +60,42 @@ QList<QRgb> table256()
 
 QImage picture(const QString &name)
 {
-    return QImage(QStringLiteral(":/pictures/") + name);
+    return QImage(QStringLiteral(":/pictures/") + name).convertToFormat(QImage::Format_RGB32);
+}
+
+// Share of the picture's pixels, in percent, per colour.
+std::map<QRgb, double> colourShares(const QImage &image)
+{
+    std::map<QRgb, double> shares;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            shares[image.pixel(x, y)] += 1.0;
+    for (auto &[colour, share] : shares)
+        share *= 100.0 / (image.width() * image.height());
+    return shares;
+}
+
+// The bounding box of the pixels that satisfy `test`.
+QRect extent(const QImage &image, auto test)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (test(x, y))
+                box |= QRect(x, y, 1, 1);
+    return box;
+}
+
+const QRgb red = qRgb(255, 0, 0);
+const QRgb blue = qRgb(0, 0, 255);
+const QRgb white = qRgb(255, 255, 255);
+const QRgb magenta = qRgb(255, 0, 255);
+const QRgb silver = qRgb(192, 192, 192);
+
+// The first flicker picture's background: red above the diagonal x + y = 253.5, blue below.
+QRgb flickerBackground(int x, int y)
+{
+    return x + y <= 253 ? red : blue;
 }
 
 } // namespace
@@ -72,6 +108,10 @@ private slots:
     void bmpHeader_data();
     void bmpHeader();
     void iconFile();
+    void flickerFirst();
+    void flickerMirror();
+    void flash();
+    void mandala();
     void loadsThroughQt_data();
     void loadsThroughQt();
 };
@@ -194,6 +234,111 @@ void TestAssets::iconFile()
     QCOMPARE(clear, transparent);
     QCOMPARE(QImage(QStringLiteral(":/icons/icon-32.png")),
              image.convertToFormat(QImage::Format_ARGB32));
+}
+
+void TestAssets::flickerFirst()
+{
+    const QImage image = picture(QStringLiteral("Image1.bmp"));
+    // Outside the figure's outline r^2 = 97.5^2 |cos 2 theta|, widened by a pixel, every pixel
+    // is the background's.
+    int wrong = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const double dx = x - 128;
+            const double dy = y - 126;
+            const double r = std::hypot(dx, dy);
+            const double outline = r == 0 ? 0 : 97.5 * std::sqrt(std::abs(dx * dx - dy * dy)) / r;
+            if (r > outline + 1.0 && image.pixel(x, y) != flickerBackground(x, y))
+                ++wrong;
+        }
+    QCOMPARE(wrong, 0);
+
+    const QRect figure =
+        extent(image, [&](int x, int y) { return image.pixel(x, y) != flickerBackground(x, y); });
+    QCOMPARE(figure, QRect(QPoint(31, 29), QPoint(225, 223)));
+    // Inside the figure the colours are exchanged: its centre lies on the red side.
+    QCOMPARE(image.pixel(128, 60), blue);
+    QCOMPARE(image.pixel(128, 190), red);
+
+    const auto shares = colourShares(image);
+    QCOMPARE(shares.size(), std::size_t(2));
+    QVERIFY2(std::abs(shares.at(red) - 49.6) <= 0.1, qPrintable(QString::number(shares.at(red))));
+}
+
+void TestAssets::flickerMirror()
+{
+    const QImage first = picture(QStringLiteral("Image1.bmp"));
+    const QImage second = picture(QStringLiteral("Image2.bmp"));
+    QCOMPARE(second.size(), QSize(256, 255));
+    int wrong = 0;
+    for (int y = 0; y < second.height(); ++y)
+        for (int x = 0; x < second.width(); ++x)
+            wrong += second.pixel(x, y) != first.pixel(254 - y, 255 - x);
+    QCOMPARE(wrong, 0);
+}
+
+void TestAssets::flash()
+{
+    const QImage image = picture(QStringLiteral("Image3.bmp"));
+    const auto shares = colourShares(image);
+    QCOMPARE(shares.size(), std::size_t(4));
+    const std::map<QRgb, double> expected = {
+        {white, 63.4}, {magenta, 26.7}, {blue, 9.7}, {silver, 0.2}};
+    for (const auto &[colour, share] : expected)
+        QVERIFY2(
+            std::abs(shares.at(colour) - share) <= 1.0,
+            qPrintable(QString::number(colour, 16) + u' ' + QString::number(shares.at(colour))));
+
+    const QRect disc = extent(image, [&](int x, int y) {
+        const QRgb c = image.pixel(x, y);
+        return c == magenta || c == silver;
+    });
+    QCOMPARE(disc.left(), 205);
+    QCOMPARE(disc.right(), 466);
+    QCOMPARE(disc.top(), 0);
+    QCOMPARE(disc.bottom(), 254);
+
+    const QRect lettering = extent(image, [&](int x, int y) { return image.pixel(x, y) == blue; });
+    QCOMPARE(lettering, QRect(QPoint(27, 97), QPoint(647, 158)));
+    // Nothing blue in the gap between the two words.
+    const QRect gap = extent(
+        image, [&](int x, int y) { return x >= 305 && x <= 355 && image.pixel(x, y) == blue; });
+    QVERIFY(gap.isNull());
+}
+
+void TestAssets::mandala()
+{
+    const QImage image = picture(QStringLiteral("Image4.bmp"));
+    for (int x = 0; x < image.width(); ++x) {
+        QCOMPARE(image.pixel(x, 0), blue);
+        QCOMPARE(image.pixel(x, image.height() - 1), blue);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        QCOMPARE(image.pixel(0, y), blue);
+        QCOMPARE(image.pixel(image.width() - 1, y), blue);
+    }
+
+    const auto shares = colourShares(image);
+    const std::map<QRgb, double> expected = {{white, 24.7},
+                                             {qRgb(192, 220, 192), 12.2},
+                                             {blue, 4.7},
+                                             {qRgb(255, 251, 240), 4.4},
+                                             {qRgb(0, 0, 128), 3.2},
+                                             {red, 3.2},
+                                             {qRgb(255, 255, 0), 2.5},
+                                             {qRgb(0, 128, 0), 2.5},
+                                             {qRgb(166, 202, 240), 2.4}};
+    for (const auto &[colour, share] : expected) {
+        const double actual = shares.contains(colour) ? shares.at(colour) : 0.0;
+        QVERIFY2(std::abs(actual - share) <= 1.25,
+                 qPrintable(QString::number(colour, 16) + u' ' + QString::number(actual)));
+    }
+    QVERIFY2(shares.size() >= 175 && shares.size() <= 235,
+             qPrintable(QString::number(shares.size())));
+
+    // The centre: the navy disc holding the yellow emblem, inside the petals.
+    QCOMPARE(image.pixel(101, 105), qRgb(0, 0, 128));
+    QCOMPARE(image.pixel(105, 105), qRgb(255, 255, 0));
 }
 
 void TestAssets::loadsThroughQt_data()
