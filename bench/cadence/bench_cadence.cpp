@@ -10,10 +10,11 @@
 // processes. Needs a display: Xvfb, or QT_QPA_PLATFORM=offscreen.
 
 #include "probe.h"
-#include "standin.h"
 #include "stats.h"
 
 #include "elements.h"
+#include "form1.h"
+#include "pictures.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -143,7 +144,7 @@ void report()
     put(out, "interval", summarise(interval));
     put(out, "drift", milliseconds(drift));
     put(out, "work", summarise(work));
-    put(out, "area_median", summarise(area).median * 1000 / 1e4); // per cent
+    put(out, "area_median", summarise(area).median * 100); // per cent
     put(out, "min_gap", ticks.size() > 1 ? milliseconds(minGap) : 0.0);
     put(out, "cpu",
         100 * (cpuSeconds() - run.cpuAtClick) /
@@ -183,7 +184,11 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     run.period = 1ms * (extra ? dormivista::kExtraInterval : dormivista::kNormalInterval);
     app.reserve(std::size_t(seconds * 1000 / (extra ? 20 : 40) + 16));
 
-    const auto window = makeSubjectWindow();
+    // Set up as the program's main() does.
+    QApplication::setApplicationName(QStringLiteral("Dormivista"));
+    QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
+    QApplication::setWindowIcon(dormivista::programIcon());
+    const auto window = std::make_unique<dormivista::TForm1>();
     window->show();
     run.windowArea = std::max(1, window->width() * window->height());
 

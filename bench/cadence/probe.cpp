@@ -1,6 +1,5 @@
 #include "probe.h"
 
-#include "elements.h"
 #include "ticksource.h"
 
 #include <QPaintEvent>
@@ -31,15 +30,16 @@ bool ProbeApplication::notify(QObject *receiver, QEvent *event)
     }
     if (type == QEvent::Paint && receiver->isWidgetType()) {
         m_painted = true;
-        const QRect bounds = static_cast<QPaintEvent *>(event)->region().boundingRect();
-        m_paintedArea += std::int64_t(bounds.width()) * bounds.height();
+        for (const QRect &rect : static_cast<QPaintEvent *>(event)->region()) {
+            m_paintedArea += std::int64_t(rect.width()) * rect.height();
+        }
     }
 
     const auto start = Clock::now();
     if (source) {
         watch(source);
         m_ticked = false;
-        if (source->interval() == dormivista::kTimeLimit) {
+        if (source->objectName() == QLatin1StringView("Timer3")) {
             // The time limit may end the process inside the handler.
             m_timeLimitWake = start;
         }
@@ -49,7 +49,7 @@ bool ProbeApplication::notify(QObject *receiver, QEvent *event)
     --m_depth;
     const auto end = Clock::now();
 
-    if (source && m_ticked && source->interval() != dormivista::kTimeLimit) {
+    if (source && m_ticked && source->objectName() == QLatin1StringView("Timer1")) {
         // Until a frame follows, the tick's work ends with its handler.
         m_ticks.push_back({start, end, end, 0});
         m_unflushed = m_ticks.size() - 1;
