@@ -1,0 +1,158 @@
+#!/usr/bin/env bash
+# Runs the program under a private Xvfb with openbox and checks it from outside as a user
+# would see it: the window's title, stacking, size and place, a start click, the stimulus on
+# the screen, the exit codes of closing it and of Esc, and the start without a display.
+# Usage: run_test.sh PROGRAM OUTPUT_FOLDER
+set -uo pipefail
+program=$1
+out=$2
+mkdir -p "$out"
+rm -f "$out"/*.png "$out"/*.log
+
+failures=0
+pass() { echo "PASS: $*"; }
+fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+check() { # check DESCRIPTION COMMAND...
+    local what=$1
+    shift
+    if "$@"; then pass "$what"; else fail "$what"; fi
+}
+
+export XDG_RUNTIME_DIR=$out/runtime
+mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+readonly SCREEN_W=1280 SCREEN_H=1024
+
+pids=()
+cleanup() {
+    local pid
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    wait 2>/dev/null
+}
+trap cleanup EXIT
+
+# --- Without a display: one line on stderr and exit code 1, never Qt's abort.
+for display in "" ":97"; do
+    DISPLAY=$display "$program" >"$out/nodisplay.out" 2>"$out/nodisplay.err"
+    rc=$?
+    check "no display '$display': exit code 1 (got $rc)" test "$rc" -eq 1
+    check "no display '$display': one line on stderr" test "$(wc -l <"$out/nodisplay.err")" -eq 1
+    check "no display '$display': the line names the display" grep -q 'display' "$out/nodisplay.err"
+    check "no display '$display': nothing on stdout" test ! -s "$out/nodisplay.out"
+done
+
+# --- A private X server on a free display, and the window manager.
+fdfile=$out/displayfd
+Xvfb -displayfd 4 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -noreset \
+    4>"$fdfile" 2>"$out/xvfb.log" &
+pids+=($!)
+for _ in $(seq 100); do [[ -s $fdfile ]] && break; sleep 0.05; done
+export DISPLAY=:$(tr -d '\n' <"$fdfile")
+openbox >"$out/openbox.log" 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do
+    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
+    sleep 0.05
+done
+
+# The program's window: the one with the program's class, not Qt's hidden leader window.
+find_window() {
+    local id
+    for _ in $(seq 100); do
+        id=$(xdotool search --class '^Dormivista$' 2>/dev/null | head -1)
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}
+
+# Pure red or blue pixels, in a screenshot of the screen, of the part of the flicker picture's
+# place (tab 340 to 400, 120 to 240) that neither the control panel nor the start picture covers.
+stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
+    convert "$1" -crop 60x120+$(($2 + 12 + 340))+$(($3 + 32 + 120)) +repage \
+        -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' "$out/red.png"
+    convert "$1" -crop 60x120+$(($2 + 12 + 340))+$(($3 + 32 + 120)) +repage \
+        -fill black +opaque '#0000ff' -fill white -opaque '#0000ff' "$out/blue.png"
+    convert "$out/red.png" "$out/blue.png" -compose lighten -composite \
+        -format '%[fx:round(mean*w*h)]' info:
+}
+
+start_program() {
+    "$program" >"$out/program.out" 2>"$out/program.err" &
+    program_pid=$!
+    pids+=("$program_pid")
+    window=$(find_window) || { fail "the window appears"; exit 1; }
+}
+
+wait_program() { # waits up to 10 s for the program; sets rc to its exit code, or "running"
+    rc=running
+    for _ in $(seq 200); do
+        if ! kill -0 "$program_pid" 2>/dev/null; then
+            wait "$program_pid"
+            rc=$?
+            return
+        fi
+        sleep 0.05
+    done
+}
+
+# --- The window as the window manager sees it.
+start_program
+check "the title is Dormivista" bash -c "xprop -id $window _NET_WM_NAME | grep -q '= \"Dormivista\"'"
+check "the window stays on top" bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+hints=$(xprop -id "$window" WM_NORMAL_HINTS)
+check "minimum size 724 x 308" grep -q 'minimum size: 724 by 308' <<<"$hints"
+check "maximum size 724 x 308" grep -q 'maximum size: 724 by 308' <<<"$hints"
+actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
+check "no maximise action" bash -c "! grep -q MAXIMIZE <<<'$actions'"
+check "no resize action" bash -c "! grep -q _NET_WM_ACTION_RESIZE <<<'$actions'"
+
+# The outer frame is centred on the screen once the window manager has framed the window.
+centred=false
+for _ in $(seq 60); do
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
+        sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
+    x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+    y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+    if [[ -n ${left:-} && -n $x ]]; then
+        want_x=$(((SCREEN_W - (724 + left + right)) / 2 + left))
+        want_y=$(((SCREEN_H - (308 + top + bottom)) / 2 + top))
+        if [[ $x -eq $want_x && $y -eq $want_y ]]; then centred=true; break; fi
+    fi
+    sleep 0.05
+done
+check "the frame is centred (client at $x,$y, frame $left,$right,$top,$bottom)" $centred
+
+import -window root "$out/idle.png"
+idle=$(stimulus_pixels "$out/idle.png" "$x" "$y")
+check "idle: no flicker picture ($idle stimulus pixels)" test "$idle" -lt 100
+
+# The start button's centre, in the window: tab page (12, 32) + panel (27, 8) + group box
+# (24, 24) + button (6, 16) + half its size.
+xdotool mousemove $((x + 12 + 27 + 24 + 6 + 37)) $((y + 32 + 8 + 24 + 16 + 12)) click 1
+seen=0
+for i in 1 2 3 4 5 6; do
+    sleep 0.13
+    import -window root "$out/running-$i.png"
+    stimulus=$(stimulus_pixels "$out/running-$i.png" "$x" "$y")
+    [[ $stimulus -gt 3600 ]] && seen=$((seen + 1))
+done
+check "running: the flicker picture shows on the screen ($seen of 6 shots)" test "$seen" -ge 1
+
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+check "closing the window exits with 0 (got $rc)" test "$rc" = 0
+
+# --- Esc during the exercise ends it at once with 0.
+start_program
+sleep 0.5
+x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
+y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+xdotool mousemove $((x + 106)) $((y + 92)) click 1
+sleep 0.3
+xdotool key Escape
+wait_program
+check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
+
+echo "$failures failed"
+[[ $failures -eq 0 ]]
