@@ -22,6 +22,8 @@ export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 readonly SCREEN_W=1280 SCREEN_H=1024
+# In a sanitizer build, leaks inside system libraries are not ours to report.
+export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp
 
 pids=()
 cleanup() {
@@ -153,6 +155,21 @@ sleep 0.3
 xdotool key Escape
 wait_program
 check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
+
+# --- At 144 dpi Qt's scaling maps the 96-dpi layout to the screen: 1.5 times the size.
+if command -v xrdb >/dev/null; then
+    echo "Xft.dpi: 144" | xrdb -merge
+    start_program
+    sleep 0.3
+    size=$(xwininfo -id "$window" | sed -n 's/.*Width: *\([0-9]*\)/\1/p; s/.*Height: *\([0-9]*\)/\1/p' |
+        paste -sd x)
+    check "at 144 dpi the client area is 1086 x 462 (got $size)" test "$size" = 1086x462
+    xdotool windowactivate --sync "$window" key alt+F4
+    wait_program
+    check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
+else
+    fail "xrdb is missing (package x11-xserver-utils)"
+fi
 
 echo "$failures failed"
 [[ $failures -eq 0 ]]
