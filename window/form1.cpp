@@ -9,6 +9,7 @@
 #include "ticksource.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -50,12 +51,13 @@ TickSource *timer(QObject *form, const char *name)
 
 } // namespace
 
-TForm1::TForm1(Clock clock, QWidget *parent)
+TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
       m_exercise(logicalDpi(), std::move(clock))
 {
+    m_exercise.Timer3.Interval = timeLimitMs;
     if (QApplication::style()->name() != QLatin1StringView("windows")) {
         QApplication::setStyle(QStringLiteral("Windows"));
     }
@@ -101,6 +103,12 @@ void TForm1::showEvent(QShowEvent *event)
     if (!event->spontaneous() && !m_framed) {
         centre();
     }
+}
+
+void TForm1::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    end(0);
 }
 
 // The window manager frames the window after it is first shown, and the frame's size is known

@@ -20,13 +20,16 @@ class TForm1 : public QWidget
     Q_OBJECT
 public:
     // Sets the application's style to the classic "Windows" look, so create it before any
-    // other widget.
-    explicit TForm1(Clock clock = utcMillisecondOfDay, QWidget *parent = nullptr);
+    // other widget. The program keeps the ten-minute time limit; tests give a shorter one.
+    explicit TForm1(Clock clock = utcMillisecondOfDay, int timeLimitMs = kTimeLimit,
+                    QWidget *parent = nullptr);
 
     const Elements &model() const { return m_exercise; }
 
 protected:
     void showEvent(QShowEvent *event) override;
+    // Closing the window ends the exercise as Esc does: no tick runs after the close.
+    void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
 
 private:

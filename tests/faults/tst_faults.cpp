@@ -1,0 +1,360 @@
+// The running window under the faults a machine brings: the window closed or Esc pressed in
+// the middle of an exercise, a minimised window, a blocked thread, a long run. Each case runs
+// the real event loop until the window ends it.
+
+#include "form1.h"
+#include "ticksource.h"
+
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace dormivista;
+using namespace std::chrono_literals;
+using SteadyClock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr std::uint32_t kFlashMillisecond = 263;
+constexpr std::uint32_t kPlainMillisecond = 0;
+static_assert(flashDraw(kFlashMillisecond) == kFlashDraw);
+static_assert(flashDraw(kPlainMillisecond) != kFlashDraw);
+
+constexpr int kShortLimit = 600; // ms; long enough for a dozen ticks, short enough for a test
+constexpr int kDrivenTicks = 10000;
+
+enum class Action
+{
+    Close,    // the close box
+    Escape,   // the Esc key
+    Minimise, // the window goes to the task bar and the exercise goes on
+    Block,    // the window's thread is busy for three tick periods
+    Drive,    // ten thousand ticks delivered as fast as the window takes them
+};
+
+// Warnings and errors logged while a case runs, the program's own and those Qt gives about
+// how the program uses it.
+QStringList g_messages;
+QtMessageHandler g_previousHandler = nullptr;
+
+void collectMessages(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) {
+        g_messages.append(message);
+    }
+    g_previousHandler(type, context, message);
+}
+
+std::chrono::duration<double, std::milli> ms(SteadyClock::duration d)
+{
+    return d;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Action)
+
+class TestFaults : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void init();
+    void cleanup();
+
+    void faults_data();
+    void faults();
+
+private:
+    TickSource *timer(const char *name) const
+    {
+        return m_form->findChild<TickSource *>(QLatin1StringView(name));
+    }
+    void onTick();
+    void act();
+    void checkGrid(Action action);
+    // Checks tick n of the exercise against the tick rules; keeps the first rule broken.
+    void checkRules(int n);
+
+    std::unique_ptr<TForm1> m_form;
+    // What one case has seen; reset before each.
+    struct RealTick
+    {
+        int n;
+        SteadyClock::time_point at;
+    };
+    struct Run
+    {
+        Action action = Action::Close;
+        int actionTick = 0;
+        bool flash = false;
+        int period = kNormalInterval;
+        std::string lastCounter;
+        int ticks = 0; // ticks the window ran, counted from the model
+        bool driving = false;
+        bool acted = false;
+        std::vector<RealTick> realTicks; // ticks the timer delivered, as they came
+        SteadyClock::time_point origin;  // of the tick timer's grid
+        SteadyClock::time_point actionEnd;
+        std::uint64_t dropped = 0;
+        bool minimisedWhileTicking = false;
+        QString broken;
+    } m_run;
+};
+
+void TestFaults::initTestCase()
+{
+    g_previousHandler = qInstallMessageHandler(collectMessages);
+}
+
+void TestFaults::cleanupTestCase()
+{
+    qInstallMessageHandler(g_previousHandler);
+}
+
+void TestFaults::init()
+{
+    m_run = Run();
+}
+
+void TestFaults::cleanup()
+{
+    m_form.reset();
+    g_messages.clear();
+}
+
+void TestFaults::faults_data()
+{
+    QTest::addColumn<Action>("action");
+    QTest::addColumn<bool>("started");
+    QTest::addColumn<int>("atTick"); // 0: as soon as the event loop runs
+    QTest::addColumn<bool>("flash");
+    QTest::addColumn<int>("timeLimit");
+
+    // The window ends with the action: the time limit is far away.
+    for (const auto &[action, name] :
+         {std::pair{Action::Close, "close box"}, std::pair{Action::Escape, "Esc"}}) {
+        QTest::addRow("%s before the start", name) << action << false << 0 << false << kTimeLimit;
+        QTest::addRow("%s on a flash tick", name) << action << true << 2 << true << kTimeLimit;
+        QTest::addRow("%s on a phrase tick", name) << action << true << 3 << false << kTimeLimit;
+    }
+    // The exercise goes on after the action and the time limit ends it.
+    QTest::newRow("minimised") << Action::Minimise << true << 2 << false << kShortLimit;
+    QTest::newRow("blocked for three periods")
+        << Action::Block << true << 3 << false << kShortLimit;
+    // Real ticks still follow the driven ones, however long driving them took.
+    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 2 * kShortLimit;
+}
+
+// Whatever happens, the event loop ends with 0, nothing is logged, no tick runs after the end,
+// every tick follows the rules, and the ticks the timer delivers keep their grid: never two
+// close together, never off the grid for long.
+void TestFaults::faults()
+{
+    QFETCH(Action, action);
+    QFETCH(bool, started);
+    QFETCH(int, atTick);
+    QFETCH(bool, flash);
+    QFETCH(int, timeLimit);
+    const bool endsWithAction = action == Action::Close || action == Action::Escape;
+
+    m_run.action = action;
+    m_run.actionTick = atTick;
+    m_run.flash = flash;
+    const std::uint32_t millisecond = flash ? kFlashMillisecond : kPlainMillisecond;
+    m_form = std::make_unique<TForm1>([millisecond] { return millisecond; }, timeLimit);
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    m_run.period = m_form->model().Timer1.Interval;
+    m_run.lastCounter = m_form->model().Label3.Caption;
+    // Runs after the window's own handler of the same tick.
+    connect(timer("Timer1"), &TickSource::tick, this, &TestFaults::onTick);
+
+    QTimer guard;
+    guard.setSingleShot(true);
+    connect(&guard, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+    guard.start(timeLimit == kTimeLimit ? 5000 : timeLimit + 5000);
+
+    const auto start = SteadyClock::now();
+    if (started) {
+        QTest::mouseClick(m_form->findChild<QWidget *>(QStringLiteral("Button3")), Qt::LeftButton);
+    }
+    if (atTick == 0) {
+        QTimer::singleShot(0, this, &TestFaults::act);
+    }
+    const int code = QCoreApplication::exec();
+    const auto exited = SteadyClock::now();
+    guard.stop();
+
+    QCOMPARE(code, 0);
+    QVERIFY(m_run.acted);
+    QVERIFY(!m_form->isVisible());
+    QVERIFY2(m_run.broken.isEmpty(), qPrintable(m_run.broken));
+
+    // Nothing ticks after the end, not even with the event loop running on.
+    const int ticksAtEnd = m_run.ticks;
+    const std::string counterAtEnd = m_form->model().Label3.Caption;
+    QTest::qWait(3 * m_run.period);
+    QCOMPARE(m_run.ticks, ticksAtEnd);
+    QCOMPARE(m_form->model().Label3.Caption, counterAtEnd);
+    QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
+
+    if (endsWithAction) {
+        QCOMPARE(m_run.ticks, atTick);
+        return;
+    }
+
+    // The time limit ends the exercise on time and the ticks went on up to it.
+    const auto elapsed = exited - start;
+    QVERIFY2(elapsed >= std::chrono::milliseconds(timeLimit),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(ms(elapsed).count())));
+    QVERIFY2(elapsed < std::chrono::milliseconds(timeLimit + 1500),
+             qPrintable(QStringLiteral("ended after %1 ms").arg(ms(elapsed).count())));
+    const auto period = std::chrono::milliseconds(m_run.period);
+    const auto realTicks = static_cast<int>(m_run.realTicks.size());
+    QVERIFY2(realTicks <= timeLimit / m_run.period + 1,
+             qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(realTicks).arg(timeLimit)));
+    const auto afterAction =
+        std::count_if(m_run.realTicks.begin(), m_run.realTicks.end(),
+                      [&](const RealTick &t) { return t.at >= m_run.actionEnd; });
+    const auto ticking = exited - m_run.actionEnd;
+    QVERIFY2(afterAction >= ticking / period / 3,
+             qPrintable(QStringLiteral("%1 ticks in the %2 ms after the action")
+                            .arg(afterAction)
+                            .arg(ms(ticking).count())));
+    if (action == Action::Minimise) {
+        QVERIFY(m_run.minimisedWhileTicking);
+    }
+
+    checkGrid(action);
+}
+
+// Ticks after the action: the first comes without waiting for the grid after a block, the rest
+// lie on the grid again; no two ever come close together.
+void TestFaults::checkGrid(Action action)
+{
+    const auto period = std::chrono::milliseconds(m_run.period);
+    const auto firstAfter =
+        std::find_if(m_run.realTicks.begin(), m_run.realTicks.end(),
+                     [&](const RealTick &t) { return t.at >= m_run.actionEnd; });
+    QVERIFY(firstAfter != m_run.realTicks.end());
+    const auto wait = firstAfter->at - m_run.actionEnd;
+    QVERIFY2(wait < (action == Action::Block ? period / 2 : period * 3 / 2),
+             qPrintable(QStringLiteral("first tick %1 ms after the action").arg(ms(wait).count())));
+    std::vector<double> lateness;
+    for (auto it = m_run.realTicks.begin() + 1; it != m_run.realTicks.end(); ++it) {
+        const auto gap = it->at - std::prev(it)->at;
+        QVERIFY2(gap >= period / 4, qPrintable(QStringLiteral("ticks %1 and %2 %3 ms apart")
+                                                   .arg(std::prev(it)->n)
+                                                   .arg(it->n)
+                                                   .arg(ms(gap).count())));
+        if (it > firstAfter) {
+            lateness.push_back(ms((it->at - m_run.origin) % period).count());
+        }
+    }
+    QVERIFY(!lateness.empty());
+    std::nth_element(lateness.begin(), lateness.begin() + lateness.size() / 2, lateness.end());
+    const double median = lateness[lateness.size() / 2];
+    QVERIFY2(median < m_run.period / 4.0,
+             qPrintable(QStringLiteral("ticks %1 ms off the grid").arg(median)));
+    if (action == Action::Block) {
+        // The periods the thread was blocked for were dropped, not delivered late.
+        QVERIFY2(m_run.dropped >= 2,
+                 qPrintable(QStringLiteral("%1 periods dropped").arg(m_run.dropped)));
+    }
+}
+
+void TestFaults::onTick()
+{
+    const std::string &counter = m_form->model().Label3.Caption;
+    if (counter == m_run.lastCounter) {
+        return; // the window took no tick: it has ended
+    }
+    m_run.lastCounter = counter;
+    ++m_run.ticks;
+    if (!m_run.driving) {
+        if (m_run.realTicks.empty()) {
+            m_run.origin = timer("Timer1")->origin();
+        }
+        m_run.realTicks.push_back({m_run.ticks, SteadyClock::now()});
+        m_run.dropped = timer("Timer1")->missedTicks();
+        if (m_run.action == Action::Minimise && m_run.acted) {
+            m_run.minimisedWhileTicking = m_form->isMinimized();
+        }
+    }
+    checkRules(m_run.ticks);
+    if (m_run.ticks == m_run.actionTick && !m_run.acted) {
+        act();
+    }
+}
+
+void TestFaults::act()
+{
+    m_run.acted = true;
+    switch (m_run.action) {
+    case Action::Close:
+        m_form->close();
+        break;
+    case Action::Escape:
+        QTest::keyClick(m_form.get(), Qt::Key_Escape);
+        break;
+    case Action::Minimise:
+        m_form->showMinimized();
+        break;
+    case Action::Block:
+        QThread::msleep(static_cast<unsigned long>(3 * m_run.period + m_run.period / 2));
+        break;
+    case Action::Drive: {
+        m_run.driving = true;
+        TickSource *ticks = timer("Timer1");
+        for (int i = 0; i < kDrivenTicks; ++i) {
+            emit ticks->tick();
+        }
+        m_run.driving = false;
+        if (m_run.ticks != kDrivenTicks) {
+            m_run.broken =
+                QStringLiteral("%1 of %2 driven ticks ran").arg(m_run.ticks).arg(kDrivenTicks);
+        }
+        break;
+    }
+    }
+    m_run.actionEnd = SteadyClock::now();
+}
+
+void TestFaults::checkRules(int n)
+{
+    if (!m_run.broken.isEmpty()) {
+        return;
+    }
+    const Elements &model = m_form->model();
+    auto broken = [&](const char *rule) {
+        m_run.broken = QStringLiteral("tick %1: %2").arg(n).arg(QLatin1StringView(rule));
+    };
+    const std::string counter = std::to_string((n - 1) % kCycleLength + 1);
+    if (model.Label3.Caption != counter || model.Label5.Caption != counter) {
+        return broken("the counters are off");
+    }
+    const bool wrapped = n > kCycleLength;
+    if ((model.Label1.Font.color() == Color::clBlack) != wrapped ||
+        (model.Label2.Font.color() == Color::clBlack) != wrapped) {
+        return broken("the phrase colours are wrong");
+    }
+    const bool odd = n % 2 == 1;
+    if (model.Image1.Visible != (odd && n % 4 == 1) ||
+        model.Image2.Visible != (odd && n % 4 == 3)) {
+        return broken("the flicker pictures are out of turn");
+    }
+    if (model.Image3.Visible != m_run.flash) {
+        return broken("the flash picture does not follow the draw");
+    }
+}
+
+QTEST_MAIN(TestFaults)
+#include "tst_faults.moc"
