@@ -95,12 +95,12 @@ void TickSource::arm(Clock::time_point expiry, Repeat repeat)
         return;
     }
 #ifdef Q_OS_LINUX
-    itimerspec spec{};
-    spec.it_value = toTimespec(expiry.time_since_epoch());
+    itimerspec setting{};
+    setting.it_value = toTimespec(expiry.time_since_epoch());
     if (repeat == Repeat::Periodic) {
-        spec.it_interval = toTimespec(period());
+        setting.it_interval = toTimespec(period());
     }
-    timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &spec, nullptr);
+    timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &setting, nullptr);
 #endif
 }
 
