@@ -1,6 +1,7 @@
 # shellcheck shell=bash disable=SC2034
 # A private X server for one run of the real program, and the moves a user makes on it.
-# Sourced by the reliability checks and by scripts/soak; not run on its own.
+# Sourced by the reliability checks and by scripts/soak (so it holds under set -e); not run on
+# its own.
 
 # The start and mode buttons' centres in the window's client area, in logical pixels: the tab
 # page (12, 32) + the control panel (27, 8) + the group box + the button (6, 16) + half of the
@@ -34,8 +35,8 @@ start_x() {
 
 stop_x() {
     local pid
-    for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null; done
-    for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null; done
+    for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     X_PIDS=()
 }
 
@@ -45,7 +46,7 @@ find_window() {
     local id _
     for _ in $(seq $(($1 * 20))); do
         id=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' 2>/dev/null |
-            head -1)
+            head -1) || true
         [[ -n $id ]] && { echo "$id"; return 0; }
         sleep 0.05
     done
@@ -66,6 +67,6 @@ rss_kb() {
     local key value _
     while read -r key value _; do
         [[ $key == VmRSS: ]] && { echo "$value"; return 0; }
-    done <"/proc/$1/status" 2>/dev/null
+    done 2>/dev/null <"/proc/$1/status"
     return 1
 }
