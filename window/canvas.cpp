@@ -10,10 +10,18 @@ namespace dormivista {
 
 namespace {
 
-// A hidden label covers nothing, so changes it takes while hidden show nowhere.
+// A hidden label shows nothing, and a label without a caption shows only its fill, whatever its
+// font: the big label pulses its font on every tick but is mostly empty, and repainting its
+// bounds then would redraw most of the tab for nothing.
 bool looksChanged(const Label &before, const Label &after)
 {
-    return (before.Visible || after.Visible) && before != after;
+    if (before.Visible != after.Visible) {
+        return true;
+    }
+    if (!after.Visible || (before.Caption.empty() && after.Caption.empty())) {
+        return false;
+    }
+    return before.Caption != after.Caption || before.Font != after.Font;
 }
 
 bool looksChanged(const Picture &before, const Picture &after)

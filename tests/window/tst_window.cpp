@@ -8,6 +8,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QGroupBox>
 #include <QLabel>
+#include <QPaintEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStyle>
@@ -80,6 +81,8 @@ private slots:
     void escapeEnds();
     void pixels();
     void flashCoversTheTab();
+    void repaintsOnlyWhatChanged_data();
+    void repaintsOnlyWhatChanged();
     void centring_data();
     void centring();
 
@@ -575,6 +578,60 @@ void TestWindow::flashCoversTheTab()
         QCOMPARE(shot.pixel(onTab(8, 0) + at), flash.pixel(at));
     }
     QCOMPARE(shot.pixel(onTab(3, 100)), rgbOf(Color::clCream));
+}
+
+// The tab's region repainted after one tick, in the tab's coordinates.
+class PaintRecorder : public QObject
+{
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            painted += static_cast<QPaintEvent *>(event)->region();
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// After a tick only the bounds of the elements that look different are repainted: the big
+// label pulses its font on every tick, but while it is empty it shows no change.
+void TestWindow::repaintsOnlyWhatChanged_data()
+{
+    QTest::addColumn<int>("tick");
+    QTest::addColumn<QPoint>("point");
+    QTest::addColumn<bool>("repainted");
+    const QPoint bigLabelOnly(20, 50);
+    const QPoint upperPhrase(20, 100);
+    const QPoint flickerPicture(352, 138);
+    QTest::newRow("tick 3: empty big label") << 3 << bigLabelOnly << false;
+    QTest::newRow("tick 3: phrase kept") << 3 << upperPhrase << false;
+    QTest::newRow("tick 3: second flicker picture") << 3 << flickerPicture << true;
+    QTest::newRow("tick 4: next phrase") << 4 << upperPhrase << true;
+    QTest::newRow("tick 19: big label spells") << 19 << bigLabelOnly << true;
+}
+
+void TestWindow::repaintsOnlyWhatChanged()
+{
+    QFETCH(int, tick);
+    QFETCH(QPoint, point);
+    QFETCH(bool, repainted);
+    QWidget *tab = child("TabSheet1");
+    PaintRecorder recorder;
+    tab->installEventFilter(&recorder);
+    QTest::mouseClick(child("Button3"), Qt::LeftButton);
+    for (int n = 1; n <= tick; ++n) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+        recorder.painted = QRegion();
+        emit timer("Timer1")->tick();
+    }
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    QVERIFY(!recorder.painted.isEmpty());
+    QCOMPARE(recorder.painted.contains(point), repainted);
 }
 
 void TestWindow::centring_data()
