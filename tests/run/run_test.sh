@@ -22,8 +22,6 @@ export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 readonly SCREEN_W=1280 SCREEN_H=1024
-# In a sanitizer build, leaks inside system libraries are not ours to report.
-export LSAN_OPTIONS=${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$(dirname "$0")/lsan.supp
 
 pids=()
 cleanup() {
