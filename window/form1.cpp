@@ -16,6 +16,11 @@
 #include <QShortcut>
 #include <QShowEvent>
 #include <QStyle>
+#include <QWindow>
+
+#ifdef DORMIVISTA_HAVE_XCB
+#include <xcb/xproto.h>
+#endif
 
 namespace dormivista {
 
@@ -111,26 +116,59 @@ void TForm1::closeEvent(QCloseEvent *event)
     end(0);
 }
 
-// The window manager frames the window after it is first shown, and the frame's size is known
-// only from the first paint on; the window is centred once more by it then.
 bool TForm1::event(QEvent *event)
 {
-    if (event->type() == QEvent::Paint && !m_framed && frameGeometry().size() != size()) {
-        m_framed = true;
-        QMetaObject::invokeMethod(this, &TForm1::centre, Qt::QueuedConnection);
+    if (event->type() == QEvent::Paint && !m_framed) {
+        QMetaObject::invokeMethod(this, &TForm1::centreOnceFramed, Qt::QueuedConnection);
     }
     return QWidget::event(event);
 }
 
+// On X11 the window manager announces the frame in a property of the window, and it may do so
+// after the first paint; the frame's size is read once Qt has seen the change, so look then.
+bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+{
+#ifdef DORMIVISTA_HAVE_XCB
+    if (!m_framed && eventType == "xcb_generic_event_t") {
+        const auto *xcbEvent = static_cast<const xcb_generic_event_t *>(message);
+        if ((xcbEvent->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+            QMetaObject::invokeMethod(this, &TForm1::centreOnceFramed, Qt::QueuedConnection);
+        }
+    }
+#endif
+    return QWidget::nativeEvent(eventType, message, result);
+}
+
+// The window manager frames the window after it is first shown; the window is centred once
+// more by its frame as soon as the frame is known, and never again after that.
+void TForm1::centreOnceFramed()
+{
+    // While the window manager reparents the window, Qt may read the frame of a parent that
+    // is not laid out yet; only a frame around the whole window is the real one.
+    const QWindow *window = windowHandle();
+    if (m_framed || !isVisible() || !window) {
+        return;
+    }
+    const QRect frame = window->frameGeometry();
+    if (frame == window->geometry() || !frame.contains(window->geometry())) {
+        return;
+    }
+    m_framed = true;
+    centre();
+}
+
 void TForm1::centre()
 {
+    // The frame as the platform knows it now, and placed as a frame: the window manager puts
+    // the frame's corner there, whatever Qt has seen of the frame so far.
+    QWindow *window = windowHandle();
     const QScreen *primary = QGuiApplication::primaryScreen();
     QList<QRect> screens;
     for (const QScreen *screen : primary->virtualSiblings()) {
         screens.append(screen->geometry());
     }
-    move(centredPosition(frameGeometry().size(), primary->virtualGeometry(), screens,
-                         primary->geometry()));
+    window->setFramePosition(centredPosition(
+        window->frameGeometry().size(), primary->virtualGeometry(), screens, primary->geometry()));
 }
 
 } // namespace dormivista

@@ -31,6 +31,7 @@ protected:
     // Closing the window ends the exercise as Esc does: no tick runs after the close.
     void closeEvent(QCloseEvent *event) override;
     bool event(QEvent *event) override;
+    bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
     using Handler = void (Exercise::*)();
@@ -41,6 +42,7 @@ private:
     // Ends the event loop at once with the given code; nothing of the exercise runs after it.
     void end(int exitCode);
     void centre();
+    void centreOnceFramed();
 
     Exercise m_exercise;
     PageControl *m_pages;
