@@ -77,6 +77,31 @@ stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
         -format '%[fx:round(mean*w*h)]' info:
 }
 
+# Waits up to 5 s for the window to be framed and its frame centred on the screen, within the
+# given number of pixels (0 unless told); sets x and y to the client area's place on the screen,
+# w and h to its size, and left, right, top and bottom to the frame's extents, as last seen.
+wait_centred() {
+    local info slack=${1:-0}
+    for _ in $(seq 100); do
+        read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null |
+            sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
+        info=$(xwininfo -id "$window" 2>/dev/null)
+        x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        w=$(sed -n 's/.*Width: *//p' <<<"$info")
+        h=$(sed -n 's/.*Height: *//p' <<<"$info")
+        if [[ -n ${left:-} && -n $x && -n $w ]] &&
+            ((x - ((SCREEN_W - (w + left + right)) / 2 + left) <= slack &&
+                ((SCREEN_W - (w + left + right)) / 2 + left) - x <= slack &&
+                y - ((SCREEN_H - (h + top + bottom)) / 2 + top) <= slack &&
+                ((SCREEN_H - (h + top + bottom)) / 2 + top) - y <= slack)); then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
 start_program() {
     "$program" >"$out/program.out" 2>"$out/program.err" &
     program_pid=$!
@@ -108,20 +133,9 @@ check "no maximise action" bash -c "! grep -q MAXIMIZE <<<'$actions'"
 check "no resize action" bash -c "! grep -q _NET_WM_ACTION_RESIZE <<<'$actions'"
 
 # The outer frame is centred on the screen once the window manager has framed the window.
-centred=false
-for _ in $(seq 60); do
-    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
-        sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
-    x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-    y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
-    if [[ -n ${left:-} && -n $x ]]; then
-        want_x=$(((SCREEN_W - (724 + left + right)) / 2 + left))
-        want_y=$(((SCREEN_H - (308 + top + bottom)) / 2 + top))
-        if [[ $x -eq $want_x && $y -eq $want_y ]]; then centred=true; break; fi
-    fi
-    sleep 0.05
-done
-check "the frame is centred (client at $x,$y, frame $left,$right,$top,$bottom)" $centred
+wait_centred
+placed=$?
+check "the frame is centred (client at $x,$y, frame $left,$right,$top,$bottom)" test "$placed" -eq 0
 
 import -window root "$out/idle.png"
 idle=$(stimulus_pixels "$out/idle.png" "$x" "$y")
@@ -145,12 +159,10 @@ check "closing the window exits with 0 (got $rc)" test "$rc" = 0
 
 # --- Esc during the exercise ends it at once with 0.
 start_program
-sleep 0.5
-x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
-y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
+wait_centred || fail "the window is placed before Esc"
 xdotool mousemove $((x + 106)) $((y + 92)) click 1
 sleep 0.3
-xdotool key Escape
+xdotool windowactivate --sync "$window" key Escape
 wait_program
 check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
 
@@ -158,10 +170,12 @@ check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
 if command -v xrdb >/dev/null; then
     echo "Xft.dpi: 144" | xrdb -merge
     start_program
-    sleep 0.3
-    size=$(xwininfo -id "$window" | sed -n 's/.*Width: *\([0-9]*\)/\1/p; s/.*Height: *\([0-9]*\)/\1/p' |
-        paste -sd x)
-    check "at 144 dpi the client area is 1086 x 462 (got $size)" test "$size" = 1086x462
+    # The window is placed in Qt's device-independent pixels, 1.5 screen pixels each here, so
+    # the frame lands within one screen pixel of the centre.
+    wait_centred 1
+    placed=$?
+    check "at 144 dpi the frame is centred within a pixel (client at $x,$y)" test "$placed" -eq 0
+    check "at 144 dpi the client area is 1086 x 462 (got ${w}x$h)" test "${w}x$h" = 1086x462
     xdotool windowactivate --sync "$window" key alt+F4
     wait_program
     check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
