@@ -48,12 +48,16 @@ Xvfb -displayfd 4 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -no
 pids+=($!)
 for _ in $(seq 100); do [[ -s $fdfile ]] && break; sleep 0.05; done
 export DISPLAY=:$(tr -d '\n' <"$fdfile")
-openbox >"$out/openbox.log" 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+start_wm() {
+    openbox >>"$out/openbox.log" 2>&1 &
+    wm_pid=$!
+    pids+=("$wm_pid")
+    for _ in $(seq 100); do
+        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
+        sleep 0.05
+    done
+}
+start_wm
 
 # The program's window: the one with the program's class, not Qt's hidden leader window.
 find_window() {
@@ -165,6 +169,24 @@ sleep 0.3
 xdotool windowactivate --sync "$window" key Escape
 wait_program
 check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
+
+# --- A window manager that starts after the window is shown frames it later; the window is
+# centred by its frame then.
+kill "$wm_pid"
+wait "$wm_pid" 2>/dev/null
+start_program
+for _ in $(seq 100); do
+    xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && break
+    sleep 0.05
+done
+sleep 0.3
+start_wm
+wait_centred
+placed=$?
+check "framed later, the frame is centred (client at $x,$y)" test "$placed" -eq 0
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+check "framed later, closing exits with 0 (got $rc)" test "$rc" = 0
 
 # --- At 144 dpi Qt's scaling maps the 96-dpi layout to the screen: 1.5 times the size.
 if command -v xrdb >/dev/null; then
