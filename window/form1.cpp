@@ -116,23 +116,21 @@ void TForm1::closeEvent(QCloseEvent *event)
     end(0);
 }
 
-bool TForm1::event(QEvent *event)
-{
-    if (event->type() == QEvent::Paint && !m_framed) {
-        QMetaObject::invokeMethod(this, &TForm1::centreOnceFramed, Qt::QueuedConnection);
-    }
-    return QWidget::event(event);
-}
-
-// On X11 the window manager announces the frame in a property of the window, and it may do so
-// after the first paint; the frame's size is read once Qt has seen the change, so look then.
+// On X11 the window manager frames the window some time after it is shown, even after its first
+// paint: it reparents the window, moves it and announces the frame in a property of the window.
+// Qt reads the frame anew after each of these, so look once Qt has handled the event.
 bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
 #ifdef DORMIVISTA_HAVE_XCB
     if (!m_framed && eventType == "xcb_generic_event_t") {
-        const auto *xcbEvent = static_cast<const xcb_generic_event_t *>(message);
-        if ((xcbEvent->response_type & 0x7f) == XCB_PROPERTY_NOTIFY) {
+        switch (static_cast<const xcb_generic_event_t *>(message)->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY:
+        case XCB_REPARENT_NOTIFY:
+        case XCB_CONFIGURE_NOTIFY:
             QMetaObject::invokeMethod(this, &TForm1::centreOnceFramed, Qt::QueuedConnection);
+            break;
+        default:
+            break;
         }
     }
 #endif

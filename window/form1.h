@@ -30,7 +30,6 @@ protected:
     void showEvent(QShowEvent *event) override;
     // Closing the window ends the exercise as Esc does: no tick runs after the close.
     void closeEvent(QCloseEvent *event) override;
-    bool event(QEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
