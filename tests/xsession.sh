@@ -45,7 +45,7 @@ X_PIDS=()
 X_WM_PID=
 
 start_x() {
-    local dir=$1 wm= size=1280x1024 dpi=96 arg _
+    local dir=$1 wm='' size=1280x1024 dpi=96 arg _
     shift
     for arg in "$@"; do
         case $arg in
