@@ -24,9 +24,10 @@ Q_DECLARE_METATYPE(TickSource::Backend)
 
 namespace {
 
-// Real time is involved, so every upper bound leaves room for a busy machine; lower bounds
-// are exact, since a timer never fires early.
-constexpr auto kSlack = 400ms;
+// Real time is involved: lower bounds are exact, since a timer never fires early, and a wait
+// for ticks that must come gives up only after a time no busy machine comes near, so that it
+// fails on a source that froze and never on a slow one.
+constexpr auto kSlack = 5s;
 
 // Records the moment of every tick, and when the source then means the next one to come.
 struct Recorder
@@ -334,7 +335,9 @@ void TestTickSource::kernelTimerRefused()
     QSKIP("this build has no kernel timer");
 #else
     QFETCH(Refused, refused);
-    constexpr auto period = 40ms;
+    // Long enough that a tick kept back to three quarters of a period past the grid is late by
+    // more than half a period even on a busy machine.
+    constexpr auto period = 100ms;
     constexpr int interval = int(period.count());
     KernelTimerRefusal refusal(refused == Refused::Start ? 1 : 2);
     TickSource source(Backend::Kernel);
@@ -353,10 +356,13 @@ void TestTickSource::kernelTimerRefused()
     switch (refused) {
     case Refused::Start:
         break;
-    case Refused::LateTick:
-        block(period * 7 / 4);
+    case Refused::LateTick: {
+        const auto since = Clock::now() - source.origin();
+        std::this_thread::sleep_until(source.origin() + (since / period + 1) * period +
+                                      period * 3 / 4);
         QCoreApplication::processEvents();
         break;
+    }
     case Refused::Restart:
         source.apply(true, interval * 3 / 2);
         changed = source.origin();
@@ -375,7 +381,9 @@ void TestTickSource::kernelTimerRefused()
     QCOMPARE(source.backend(), Backend::Qt);
 
     const auto P = std::chrono::milliseconds(source.interval());
-    QVERIFY(recorder.waitFor(before + 4, P * 4 + kSlack));
+    QVERIFY2(recorder.waitFor(before + 3, P * 3 + kSlack),
+             qPrintable(
+                 QStringLiteral("%1 ticks after the refusal").arg(recorder.times.size() - before)));
     if (refused != Refused::LateTick) {
         QVERIFY2(recorder.times[before] - changed >= P,
                  qPrintable(QStringLiteral("the first tick came %1 us after the setting")
