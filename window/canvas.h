@@ -9,7 +9,8 @@
 
 namespace dormivista {
 
-struct CanvasElement;
+struct CanvasLabel;
+struct CanvasPicture;
 
 // The main tab, TabSheet1: paints its pictures and labels from the model, back to front, each
 // clipped to its own bounds. The control panel is a child widget and so lies above them all.
@@ -27,8 +28,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void paintLabel(QPainter &painter, const CanvasElement &element, const Label &label) const;
-    void paintPicture(QPainter &painter, const CanvasElement &element);
+    void paintLabel(QPainter &painter, const QRect &bounds, const CanvasLabel &element) const;
+    void paintPicture(QPainter &painter, const QRect &bounds, const CanvasPicture &element);
 
     const Elements &m_model;
     std::array<QPixmap, 4> m_pictures;

@@ -60,6 +60,7 @@ class TestWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -103,11 +104,16 @@ private:
     // A point of the main tab in the window's coordinates.
     static QPoint onTab(int x, int y)
     {
-        return kPageControlRect.topLeft() + kTabSheetRect.topLeft() + QPoint(x, y);
+        return kWindow.PageControl1.topLeft() + kWindow.TabSheet.topLeft() + QPoint(x, y);
     }
 
     std::unique_ptr<TForm1> m_form;
 };
+
+void TestWindow::initTestCase()
+{
+    QApplication::setStyle(QStringLiteral("Windows"));
+}
 
 void TestWindow::init()
 {
@@ -265,10 +271,10 @@ void TestWindow::canvasElements()
     QFETCH(bool, transparent);
 
     const auto found =
-        std::find_if(kCanvasElements.begin(), kCanvasElements.end(),
+        std::find_if(kWindow.canvas.begin(), kWindow.canvas.end(),
                      [&](const CanvasElement &e) { return name == QLatin1StringView(e.name); });
-    QVERIFY(found != kCanvasElements.end());
-    const auto index = static_cast<std::size_t>(found - kCanvasElements.begin());
+    QVERIFY(found != kWindow.canvas.end());
+    const auto index = static_cast<std::size_t>(found - kWindow.canvas.begin());
     static const QStringList order = {
         QStringLiteral("Label3"),  QStringLiteral("Label1"),  QStringLiteral("Label2"),
         QStringLiteral("Label5"),  QStringLiteral("Image1"),  QStringLiteral("Image2"),
@@ -277,17 +283,19 @@ void TestWindow::canvasElements()
         QStringLiteral("Image4")};
     QCOMPARE(static_cast<qsizetype>(index), order.indexOf(name));
 
-    const CanvasElement &element = kCanvasElements.at(index);
+    const CanvasElement &element = kWindow.canvas.at(index);
     QCOMPARE(element.bounds, bounds);
-    QCOMPARE(element.transparent, transparent);
     if (family.isEmpty()) {
-        QVERIFY(element.picture);
-        QVERIFY(!picture(element.pictureNumber).isNull());
-        QCOMPARE(QStringLiteral("Image%1").arg(element.pictureNumber), name);
+        const auto *picture = std::get_if<CanvasPicture>(&element.kind);
+        QVERIFY(picture);
+        QVERIFY(!dormivista::picture(picture->number).isNull());
+        QCOMPARE(QStringLiteral("Image%1").arg(picture->number), name);
         return;
     }
-    QVERIFY(element.label);
-    const QFont font = dormivista::font(element.face, 11, element.weight, element.slant);
+    const auto *label = std::get_if<CanvasLabel>(&element.kind);
+    QVERIFY(label);
+    QCOMPARE(label->fill == Fill::Transparent, transparent);
+    const QFont font = dormivista::font(label->font, 11);
     QCOMPARE(font.families().first(), family);
     QCOMPARE(font.bold(), boldItalic);
     QCOMPARE(font.italic(), boldItalic);
