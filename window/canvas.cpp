@@ -42,7 +42,8 @@ bool looksChanged(const CanvasElement &element, const Elements &before, const El
 
 } // namespace
 
-Canvas::Canvas(const Elements &model, QWidget *parent) : QWidget(parent), m_model(model)
+Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasElement> elements)
+    : QWidget(parent), m_model(model), m_elements(elements)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
@@ -52,7 +53,7 @@ Canvas::Canvas(const Elements &model, QWidget *parent) : QWidget(parent), m_mode
 
 void Canvas::updateChanged(const Elements &before, const Elements &after)
 {
-    for (const CanvasElement &element : kWindow.canvas) {
+    for (const CanvasElement &element : m_elements) {
         if (looksChanged(element, before, after)) {
             update(element.bounds);
         }
@@ -63,7 +64,7 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), color(Color::clCream));
-    for (const CanvasElement &element : kWindow.canvas) {
+    for (const CanvasElement &element : m_elements) {
         if (!element.bounds.intersects(event->rect())) {
             continue;
         }

@@ -1,16 +1,15 @@
 #pragma once
 
+#include "definition.h"
 #include "elements.h"
 
 #include <QPixmap>
 #include <QWidget>
 
 #include <array>
+#include <span>
 
 namespace dormivista {
-
-struct CanvasLabel;
-struct CanvasPicture;
 
 // The main tab, TabSheet1: paints its pictures and labels from the model, back to front, each
 // clipped to its own bounds. The control panel is a child widget and so lies above them all.
@@ -18,7 +17,9 @@ class Canvas : public QWidget
 {
     Q_OBJECT
 public:
-    Canvas(const Elements &model, QWidget *parent);
+    // Paints the given elements, bottom to top: the main tab's unless a test gives others.
+    Canvas(const Elements &model, QWidget *parent,
+           std::span<const CanvasElement> elements = kWindow.canvas);
 
     // Asks for a repaint of the bounds of each element whose looks differ between the two
     // states of the model.
@@ -32,6 +33,7 @@ private:
     void paintPicture(QPainter &painter, const QRect &bounds, const CanvasPicture &element);
 
     const Elements &m_model;
+    std::span<const CanvasElement> m_elements;
     std::array<QPixmap, 4> m_pictures;
 };
 

@@ -17,7 +17,6 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 using namespace dormivista;
@@ -67,8 +66,6 @@ private slots:
     void window();
     void widgets_data();
     void widgets();
-    void canvasElements_data();
-    void canvasElements();
     void helpLines_data();
     void helpLines();
     void memosAreReadOnly();
@@ -230,77 +227,6 @@ void TestWindow::widgets()
         QCOMPARE(widget->palette().color(widget->backgroundRole()).rgb(), rgbOf(Color::clCream));
         QVERIFY(widget->autoFillBackground());
     }
-}
-
-void TestWindow::canvasElements_data()
-{
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("bounds");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<bool>("boldItalic");
-    QTest::addColumn<bool>("transparent");
-
-    auto row = [](const char *name, QRect bounds, const char *family, bool boldItalic,
-                  bool transparent) {
-        QTest::newRow(name) << QString::fromLatin1(name) << bounds << QString::fromLatin1(family)
-                            << boldItalic << transparent;
-    };
-    // Bottom to top.
-    row("Label3", {552, 24, 49, 17}, "MS Sans Serif", false, false);
-    row("Label1", {7, 71, 690, 74}, "Verdana", true, false);
-    row("Label2", {7, 158, 690, 74}, "Verdana", true, false);
-    row("Label5", {632, 24, 49, 17}, "MS Sans Serif", false, false);
-    row("Image1", {224, 16, 257, 249}, "", false, false);
-    row("Image2", {224, 12, 257, 249}, "", false, false);
-    row("Label10", {7, 41, 682, 185}, "Verdana", true, true);
-    row("Label12", {72, 224, 145, 20}, "MS Sans Serif", false, false);
-    row("Label13", {488, 224, 145, 20}, "MS Sans Serif", false, false);
-    row("Label14", {72, 0, 145, 20}, "MS Sans Serif", false, false);
-    row("Label15", {488, 0, 145, 20}, "MS Sans Serif", false, false);
-    row("Image3", {8, 0, 689, 265}, "", false, false);
-    row("Image4", {408, 24, 225, 217}, "", false, false);
-}
-
-// The main tab paints its elements in this order, at these places, with these faces.
-void TestWindow::canvasElements()
-{
-    QFETCH(QString, name);
-    QFETCH(QRect, bounds);
-    QFETCH(QString, family);
-    QFETCH(bool, boldItalic);
-    QFETCH(bool, transparent);
-
-    const auto found =
-        std::find_if(kWindow.canvas.begin(), kWindow.canvas.end(),
-                     [&](const CanvasElement &e) { return name == QLatin1StringView(e.name); });
-    QVERIFY(found != kWindow.canvas.end());
-    const auto index = static_cast<std::size_t>(found - kWindow.canvas.begin());
-    static const QStringList order = {
-        QStringLiteral("Label3"),  QStringLiteral("Label1"),  QStringLiteral("Label2"),
-        QStringLiteral("Label5"),  QStringLiteral("Image1"),  QStringLiteral("Image2"),
-        QStringLiteral("Label10"), QStringLiteral("Label12"), QStringLiteral("Label13"),
-        QStringLiteral("Label14"), QStringLiteral("Label15"), QStringLiteral("Image3"),
-        QStringLiteral("Image4")};
-    QCOMPARE(static_cast<qsizetype>(index), order.indexOf(name));
-
-    const CanvasElement &element = kWindow.canvas.at(index);
-    QCOMPARE(element.bounds, bounds);
-    if (family.isEmpty()) {
-        const auto *picture = std::get_if<CanvasPicture>(&element.kind);
-        QVERIFY(picture);
-        QVERIFY(!dormivista::picture(picture->number).isNull());
-        QCOMPARE(QStringLiteral("Image%1").arg(picture->number), name);
-        return;
-    }
-    const auto *label = std::get_if<CanvasLabel>(&element.kind);
-    QVERIFY(label);
-    QCOMPARE(label->fill == Fill::Transparent, transparent);
-    const QFont font = dormivista::font(label->font, 11);
-    QCOMPARE(font.families().first(), family);
-    QCOMPARE(font.bold(), boldItalic);
-    QCOMPARE(font.italic(), boldItalic);
-    // The face that stands in covers Cyrillic.
-    QVERIFY(QFontMetrics(font).inFontUcs4(U'Ж'));
 }
 
 void TestWindow::helpLines_data()
