@@ -66,6 +66,8 @@ private slots:
     void window();
     void widgets_data();
     void widgets();
+    void builtAsDefined_data();
+    void builtAsDefined();
     void helpLines_data();
     void helpLines();
     void memosAreReadOnly();
@@ -226,6 +228,43 @@ void TestWindow::widgets()
     if (qobject_cast<const QGroupBox *>(widget) || qobject_cast<const QLabel *>(widget)) {
         QCOMPARE(widget->palette().color(widget->backgroundRole()).rgb(), rgbOf(Color::clCream));
         QVERIFY(widget->autoFillBackground());
+    }
+}
+
+void TestWindow::builtAsDefined_data()
+{
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < kWidgets.size(); ++i) {
+        QTest::newRow(kWidgets.at(i)->name) << static_cast<int>(i);
+    }
+}
+
+// Each widget is built with every field of its row: in its parent, at its place, in its font,
+// with its fill, state and tool tip.
+void TestWindow::builtAsDefined()
+{
+    QFETCH(int, index);
+    const WidgetDefinition &row = *kWidgets.at(static_cast<std::size_t>(index));
+    const QWidget *widget = child(row.name);
+    QCOMPARE(widget->parentWidget()->objectName(), QLatin1StringView(row.parent));
+    QCOMPARE(widget->geometry(), row.geometry);
+    if (!row.caption.isEmpty()) {
+        QCOMPARE(caption(widget), row.caption.toString());
+    }
+    const QFont expected = dormivista::font(row.font);
+    QCOMPARE(widget->font().families(), expected.families());
+    QCOMPARE(widget->font().pixelSize(), expected.pixelSize());
+    QCOMPARE(widget->font().bold(), expected.bold());
+    QCOMPARE(widget->font().italic(), expected.italic());
+    QCOMPARE(widget->font().underline(), expected.underline());
+    QCOMPARE(widget->autoFillBackground(), row.fill == Fill::Opaque);
+    if (row.fill == Fill::Opaque) {
+        QCOMPARE(widget->palette().color(widget->backgroundRole()).rgb(), rgbOf(row.background));
+    }
+    QCOMPARE(widget->isEnabled(), row.state == State::Enabled);
+    QCOMPARE(widget->toolTip(), row.toolTip.toString());
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        QCOMPARE(label->alignment(), row.alignment);
     }
 }
 
