@@ -38,11 +38,6 @@ QFont font(const FontDefinition &definition, int pixelHeight)
     return result;
 }
 
-QFont windowFont()
-{
-    return font(kWindow.Form1.font);
-}
-
 QColor color(Color named, const QColor &windowText)
 {
     if (named == Color::clWindowText) {

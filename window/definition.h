@@ -65,6 +65,7 @@ enum class State
     Disabled,
 };
 
+// A font of the definition; the height is the character height in pixels at 96 dpi.
 struct FontDefinition
 {
     Face face = Face::Window;
@@ -97,12 +98,16 @@ struct WidgetDefinition
     std::span<const QStringView> lines = {};
 };
 
-// A label of the main tab, painted by the canvas from the model's state of it.
+// A label of the main tab, painted by the canvas from the model's state of it: its caption,
+// visibility, and its font's height and colour, which start as the font and colour given here
+// (the model's design fonts) and change as the exercise runs. One line, cut where it is wider
+// than the label.
 struct CanvasLabel
 {
     Label Elements::*label;
     FontDefinition font;
     Color color;
+    // Left or centred across; at the top or centred up and down.
     Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop;
     Fill fill = Fill::Opaque;
 };
@@ -123,6 +128,7 @@ struct CanvasElement
     std::variant<CanvasLabel, CanvasPicture> kind;
 };
 
+// The window itself: its client area, title, default font and background.
 struct FormDefinition
 {
     QSize clientSize;
@@ -382,8 +388,6 @@ inline constexpr std::array<const WidgetDefinition *, 17> kWidgets = {
 QFont font(const FontDefinition &definition);
 // The same font at the given pixel height, as the model scales it.
 QFont font(const FontDefinition &definition, int pixelHeight);
-// The window's default font: "MS Sans Serif" at a character height of 11 px.
-QFont windowFont();
 
 // A named colour; clWindowText is taken from the given palette's window text.
 QColor color(Color named, const QColor &windowText = Qt::black);
