@@ -2,6 +2,8 @@
 # Takes the screenshots of the README: the idle window, the help page and a stimulus tick,
 # each of the whole window with its frame, under a private Xvfb with openbox.
 # Usage: docs/screenshots/take.sh [PROGRAM]   (default: build/app/dormivista)
+# The places it clicks come from layout.sh of the program's build, or the file DORMIVISTA_LAYOUT
+# names.
 # Needs the packages of scripts/packages/test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
