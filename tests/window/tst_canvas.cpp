@@ -344,11 +344,14 @@ void TestCanvas::everyElementOnce()
             return picture && picture->picture == member;
         });
     };
+    const auto once = [](const char *name, qsizetype count) {
+        return QByteArray(name) + " is painted by " + QByteArray::number(count) + " elements";
+    };
     for (const auto &[name, member] : labels) {
-        QVERIFY2(paintsLabel(member) == 1, name);
+        QVERIFY2(paintsLabel(member) == 1, once(name, paintsLabel(member)));
     }
     for (const auto &[name, member] : pictures) {
-        QVERIFY2(paintsPicture(member) == 1, name);
+        QVERIFY2(paintsPicture(member) == 1, once(name, paintsPicture(member)));
     }
     QCOMPARE(std::size(labels) + std::size(pictures), kWindow.canvas.size());
     std::set<int> numbers;
@@ -384,7 +387,12 @@ void TestCanvas::stacking()
         return &row(kWindow.canvas, name) - kWindow.canvas.data();
     };
     QVERIFY(row(kWindow.canvas, lower).bounds.intersects(row(kWindow.canvas, upper).bounds));
-    QVERIFY2(index(lower) < index(upper), "painted in the wrong order");
+    QVERIFY2(index(lower) < index(upper),
+             qPrintable(QStringLiteral("%1 is painted as number %2 from the bottom, %3 as %4")
+                            .arg(lower)
+                            .arg(index(lower) + 1)
+                            .arg(upper)
+                            .arg(index(upper) + 1)));
 }
 
 QTEST_MAIN(TestCanvas)
