@@ -13,6 +13,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
     QApplication::setWindowIcon(dormivista::programIcon());
+    QApplication::setStyle(QStringLiteral("Windows"));
 
     dormivista::TForm1 form;
     form.show();

@@ -2,10 +2,15 @@
 # Takes the screenshots of the README: the idle window, the help page and a stimulus tick,
 # each of the whole window with its frame, under a private Xvfb with openbox.
 # Usage: docs/screenshots/take.sh [PROGRAM]   (default: build/app/dormivista)
+# The places it clicks come from layout.sh of the program's build, or the file DORMIVISTA_LAYOUT
+# names.
 # Needs the packages of scripts/packages/test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 program=${1:-$here/../../build/app/dormivista}
+# The places of the window's elements, from the build the program comes from.
+# shellcheck source=/dev/null
+source "${DORMIVISTA_LAYOUT:-$(dirname "$program")/../layout.sh}"
 scratch=$(mktemp -d)
 # shellcheck source=../../tests/xsession.sh
 source "$here/../../tests/xsession.sh"
@@ -25,7 +30,7 @@ read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
     sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
 x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
 y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
-frame=$((724 + left + right))x$((308 + top + bottom))+$((x - left))+$((y - top))
+frame=$((FORM1_WIDTH + left + right))x$((FORM1_HEIGHT + top + bottom))+$((x - left))+$((y - top))
 shot() { import -window root -crop "$frame" +repage "$1"; }
 # Pure red and blue pixels of a picture.
 stimulus() {
@@ -36,13 +41,12 @@ stimulus() {
 }
 
 shot "$here/idle.png"
-# The help tab lies right of the main tab, at about (117, 19) of the client area.
-xdotool mousemove $((x + 117)) $((y + 19)) click 1
+xdotool mousemove $((x + TAB2_X)) $((y + TAB2_Y)) click 1
 sleep 0.3
 shot "$here/help.png"
-xdotool mousemove $((x + 40)) $((y + 19)) click 1
+xdotool mousemove $((x + TAB1_X)) $((y + TAB1_Y)) click 1
 sleep 0.3
-xdotool mousemove $((x + 106)) $((y + 92)) click 1
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 # Of several ticks, keep one that shows a phrase beside the flicker picture.
 best=0
 for i in $(seq 12); do

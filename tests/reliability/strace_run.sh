@@ -24,6 +24,7 @@ out=$(cd "$out" && pwd)
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 require_x_tools strace Xvfb xdotool xwininfo import || exit 1
+load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
