@@ -1,34 +1,38 @@
-#include "pictures.h"
+#include "drawings.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
 
+namespace dormivista::drawing {
+
 namespace {
 
-struct Colour
+// A colour with fractional components, for blending before the reduction to the table.
+struct RgbF
 {
-    double r = 0;
-    double g = 0;
-    double b = 0;
+    double red = 0;
+    double green = 0;
+    double blue = 0;
 };
 
-constexpr Colour white{255, 255, 255};
-constexpr Colour blue{0, 0, 255};
-constexpr Colour navy{0, 0, 128};
-constexpr Colour darkBlue{0, 32, 192};
-constexpr Colour red{255, 0, 0};
-constexpr Colour yellow{255, 255, 0};
-constexpr Colour green{0, 128, 0};
-constexpr Colour grey{128, 128, 128};
-constexpr Colour paleGreen{192, 220, 192};
-constexpr Colour skyBlue{166, 202, 240};
-constexpr Colour cream{255, 251, 240};
+constexpr RgbF white{255, 255, 255};
+constexpr RgbF blue{0, 0, 255};
+constexpr RgbF navy{0, 0, 128};
+constexpr RgbF darkBlue{0, 32, 192};
+constexpr RgbF red{255, 0, 0};
+constexpr RgbF yellow{255, 255, 0};
+constexpr RgbF green{0, 128, 0};
+constexpr RgbF grey{128, 128, 128};
+constexpr RgbF paleGreen{192, 220, 192};
+constexpr RgbF skyBlue{166, 202, 240};
+constexpr RgbF cream{255, 251, 240};
 
-Colour mix(Colour a, Colour b, double t)
+RgbF mix(RgbF a, RgbF b, double t)
 {
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t};
+    return {a.red + (b.red - a.red) * t, a.green + (b.green - a.green) * t,
+            a.blue + (b.blue - a.blue) * t};
 }
 
 constexpr double pi = std::numbers::pi;
@@ -52,13 +56,14 @@ constexpr double centreRadius = 28.0;
 constexpr double discRadius = 9.0;
 
 // Colours of the four quarters, top, right, bottom, left, for the arches and the triangles.
-constexpr std::array<Colour, 4> quarterColours = {red, green, white, yellow};
+constexpr std::array<RgbF, 4> quarterColours = {red, green, white, yellow};
 
 // The quarter a point lies in, split along the diagonals: 0 top, 1 right, 2 bottom, 3 left.
 int quarter(double dx, double dy)
 {
-    if (std::abs(dx) <= std::abs(dy))
+    if (std::abs(dx) <= std::abs(dy)) {
         return dy < 0 ? 0 : 2;
+    }
     return dx > 0 ? 1 : 3;
 }
 
@@ -69,30 +74,33 @@ double angleOf(double dx, double dy)
     return a < 0 ? a + 2 * pi : a;
 }
 
-Colour rim(double r, double angle)
+RgbF rim(double r, double angle)
 {
-    constexpr std::array<Colour, 4> order = {yellow, green, red, blue};
+    constexpr std::array<RgbF, 4> order = {yellow, green, red, blue};
     const double step = pi / 8;
     const int arc = static_cast<int>(angle / step) % 16;
-    const Colour base = order[static_cast<std::size_t>(arc % 4)];
+    const RgbF base = order[static_cast<std::size_t>(arc % 4)];
     const double fromEdge = std::min(angle - arc * step, (arc + 1) * step - angle) * r;
-    if (fromEdge < 0.7)
+    if (fromEdge < 0.7) {
         return navy;
+    }
     // Lighter toward the inside and darker toward the outside, the arcs look rounded.
-    if (r < rimInner + 3.0)
+    if (r < rimInner + 3.0) {
         return mix(base, white, 0.6 - 0.18 * (r - rimInner));
-    if (r > outerRadius - 2.5)
+    }
+    if (r > outerRadius - 2.5) {
         return mix(base, navy, 0.2 * (r - outerRadius + 2.5));
+    }
     return base;
 }
 
 // Small round ornaments, each shaded from a bright centre to a darker edge, hues in turn.
-Colour ornament(double r, double angle)
+RgbF ornament(double r, double angle)
 {
-    constexpr std::array<Colour, 12> hues = {
-        Colour{255, 96, 0},  Colour{224, 0, 160},  Colour{0, 160, 224}, Colour{96, 224, 0},
-        Colour{255, 192, 0}, Colour{128, 64, 255}, Colour{0, 192, 128}, Colour{255, 32, 64},
-        Colour{160, 96, 32}, Colour{64, 224, 224}, Colour{192, 0, 255}, Colour{224, 160, 96},
+    constexpr std::array<RgbF, 12> hues = {
+        RgbF{255, 96, 0},  RgbF{224, 0, 160},  RgbF{0, 160, 224}, RgbF{96, 224, 0},
+        RgbF{255, 192, 0}, RgbF{128, 64, 255}, RgbF{0, 192, 128}, RgbF{255, 32, 64},
+        RgbF{160, 96, 32}, RgbF{64, 224, 224}, RgbF{192, 0, 255}, RgbF{224, 160, 96},
     };
     constexpr int count = 32;
     const double step = 2 * pi / count;
@@ -103,11 +111,13 @@ Colour ornament(double r, double angle)
     const double across = r - ringMiddle;
     const double d = std::hypot(along, across);
     const double size = 4.2;
-    const Colour hue = hues[static_cast<std::size_t>(index % 12)];
-    if (d > size)
+    const RgbF hue = hues[static_cast<std::size_t>(index % 12)];
+    if (d > size) {
         return mix(cream, hue, 0.25);
-    if (d < 1.2)
+    }
+    if (d < 1.2) {
         return mix(hue, white, 0.6);
+    }
     return mix(hue, navy, (d - 1.2) / (size - 1.2) * 0.7);
 }
 
@@ -120,9 +130,9 @@ double wallDepth(double dx, double dy)
     return std::max({square, vertical, horizontal});
 }
 
-Colour wall(double depth)
+RgbF wall(double depth)
 {
-    constexpr std::array<std::pair<double, Colour>, 6> bands = {{
+    constexpr std::array<std::pair<double, RgbF>, 6> bands = {{
         {2.0, white},
         {4.0, skyBlue},
         {5.5, navy},
@@ -130,14 +140,16 @@ Colour wall(double depth)
         {8.5, red},
         {11.0, cream},
     }};
-    for (const auto &[to, colour] : bands)
-        if (depth < to)
+    for (const auto &[to, colour] : bands) {
+        if (depth < to) {
             return colour;
+        }
+    }
     return white;
 }
 
 // The spoked wheel under each arch, with the arch around it opening toward the gate.
-bool archOrWheel(double dx, double dy, Colour &out)
+bool archOrWheel(double dx, double dy, RgbF &out)
 {
     for (int side = 0; side < 4; ++side) {
         const double ox = side == 1 ? 1.0 : side == 3 ? -1.0 : 0.0;
@@ -145,12 +157,13 @@ bool archOrWheel(double dx, double dy, Colour &out)
         const double wx = dx - ox * wheelDistance;
         const double wy = dy - oy * wheelDistance;
         const double d = std::hypot(wx, wy);
-        if (d > archOuter)
+        if (d > archOuter) {
             continue;
+        }
         const double outward = wx * ox + wy * oy;
         if (d >= 5.5 && outward > -4.0) {
             const double edge = std::min(d - 5.5, archOuter - d);
-            const Colour arch = quarterColours[static_cast<std::size_t>(side)];
+            const RgbF arch = quarterColours[static_cast<std::size_t>(side)];
             out = edge < 0.8 ? mix(arch, navy, 0.5) : arch;
             return true;
         }
@@ -167,10 +180,11 @@ bool archOrWheel(double dx, double dy, Colour &out)
 }
 
 // Eight petals around the navy disc, outlined alternately in dark blue and green.
-Colour centre(double r, double angle, double dx, double dy)
+RgbF centre(double r, double angle, double dx, double dy)
 {
-    if (r > centreRadius - 1.5)
+    if (r > centreRadius - 1.5) {
         return navy;
+    }
     if (r <= discRadius) {
         // The upright sceptre: a staff with a diamond head, a guard and a foot.
         const bool staff = std::abs(dx) < 1.1 && dy > -6.5 && dy < 6.0;
@@ -184,44 +198,53 @@ Colour centre(double r, double angle, double dx, double dy)
     const double offset = std::abs(angle - std::round(angle / step) * step);
     const double t = (r - discRadius) / (centreRadius - 2.0 - discRadius);
     const double halfWidth = 0.36 * std::pow(std::sin(pi * std::min(t, 1.0)), 0.6) + 0.02;
-    if (t >= 1.0 || offset > halfWidth)
-        return mix(Colour{255, 240, 150}, Colour{255, 200, 120}, t);
+    if (t >= 1.0 || offset > halfWidth) {
+        return mix(RgbF{255, 240, 150}, RgbF{255, 200, 120}, t);
+    }
     const double fromEdge = std::min((halfWidth - offset) * r, (1.0 - t) * 17.0);
-    if (fromEdge < 1.3)
+    if (fromEdge < 1.3) {
         return petal % 2 == 0 ? darkBlue : green;
-    return mix(Colour{255, 48, 0}, Colour{230, 120, 40}, t);
+    }
+    return mix(RgbF{255, 48, 0}, RgbF{230, 120, 40}, t);
 }
 
-Colour colourAt(double x, double y)
+RgbF colourAt(double x, double y)
 {
     const double dx = x - centreX;
     const double dy = y - centreY;
     const double r = std::hypot(dx, dy);
     const double angle = angleOf(dx, dy);
-    if (r > outerRadius)
+    if (r > outerRadius) {
         return white;
-    if (r > rimInner)
-        return rim(r, angle);
-    if (r > navyInner)
-        return navy;
-    if (r > ornamentInner)
-        return ornament(r, angle);
-    if (r <= centreRadius)
-        return centre(r, angle, dx, dy);
-    if (const double depth = wallDepth(dx, dy); depth >= 0) {
-        if (depth < 11.0)
-            return wall(depth);
-        // The triangles brighten toward the centre circle.
-        const Colour base = quarterColours[static_cast<std::size_t>(quarter(dx, dy))];
-        const double glow = std::clamp((44.0 - r) / 16.0, 0.0, 1.0);
-        return mix(base, Colour{255, 200, 140}, 0.55 * glow);
     }
-    Colour archColour;
-    if (archOrWheel(dx, dy, archColour))
+    if (r > rimInner) {
+        return rim(r, angle);
+    }
+    if (r > navyInner) {
+        return navy;
+    }
+    if (r > ornamentInner) {
+        return ornament(r, angle);
+    }
+    if (r <= centreRadius) {
+        return centre(r, angle, dx, dy);
+    }
+    if (const double depth = wallDepth(dx, dy); depth >= 0) {
+        if (depth < 11.0) {
+            return wall(depth);
+        }
+        // The triangles brighten toward the centre circle.
+        const RgbF base = quarterColours[static_cast<std::size_t>(quarter(dx, dy))];
+        const double glow = std::clamp((44.0 - r) / 16.0, 0.0, 1.0);
+        return mix(base, RgbF{255, 200, 140}, 0.55 * glow);
+    }
+    RgbF archColour;
+    if (archOrWheel(dx, dy, archColour)) {
         return archColour;
+    }
     // The field deepens toward the ornament band.
     const double shade = std::clamp((r - 72.0) / 11.0, 0.0, 1.0);
-    return mix(paleGreen, Colour{64, 176, 160}, shade);
+    return mix(paleGreen, RgbF{64, 176, 160}, shade);
 }
 
 // The frame: 2 px on the left, top and right, the outer pixel blue and the inner one a
@@ -231,15 +254,15 @@ bool inFrame(double x, double y, double width, double height)
     return x < 1.75 || y < 1.75 || x > width - 1.75 || y > height - 1.0;
 }
 
-std::uint8_t nearestIndex(const Colour &c)
+std::uint8_t nearestIndex(const RgbF &c)
 {
     const Palette &palette = standardPalette256();
     std::size_t best = 0;
     double bestDistance = 1e9;
     for (std::size_t i = 0; i < palette.size(); ++i) {
-        const double dr = c.r - palette[i].r;
-        const double dg = c.g - palette[i].g;
-        const double db = c.b - palette[i].b;
+        const double dr = c.red - palette[i].red;
+        const double dg = c.green - palette[i].green;
+        const double db = c.blue - palette[i].blue;
         const double d = dr * dr + dg * dg + db * db;
         if (d < bestDistance) {
             bestDistance = d;
@@ -251,27 +274,31 @@ std::uint8_t nearestIndex(const Colour &c)
 
 } // namespace
 
-IndexedImage drawMandala()
+IndexedImage drawMandala(Grid grid)
 {
-    // Each pixel is the average of 4 x 4 samples, reduced to the nearest colour of the table.
+    // Each device pixel is the average of 4 x 4 samples over its square, reduced to the nearest
+    // colour of the table.
     constexpr int samples = 4;
-    IndexedImage image(213, 208);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            Colour sum;
+    const double side = grid.pixel();
+    IndexedImage image(grid.size(213), grid.size(208));
+    for (int row = 0; row < image.height(); ++row) {
+        const double y = grid.centre(row);
+        for (int column = 0; column < image.width(); ++column) {
+            const double x = grid.centre(column);
+            RgbF sum;
             for (int sy = 0; sy < samples; ++sy) {
                 for (int sx = 0; sx < samples; ++sx) {
-                    const double px = x - 0.5 + (sx + 0.5) / samples;
-                    const double py = y - 0.5 + (sy + 0.5) / samples;
-                    const Colour c = inFrame(px + 0.5, py + 0.5, image.width(), image.height())
-                                         ? blue
-                                         : colourAt(px, py);
-                    sum = {sum.r + c.r, sum.g + c.g, sum.b + c.b};
+                    const double px = x - 0.5 * side + (sx + 0.5) * side / samples;
+                    const double py = y - 0.5 * side + (sy + 0.5) * side / samples;
+                    const RgbF c = inFrame(px + 0.5, py + 0.5, 213, 208) ? blue : colourAt(px, py);
+                    sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
                 }
             }
             constexpr double n = samples * samples;
-            image.set(x, y, nearestIndex({sum.r / n, sum.g / n, sum.b / n}));
+            image.set(column, row, nearestIndex({sum.red / n, sum.green / n, sum.blue / n}));
         }
     }
     return image;
 }
+
+} // namespace dormivista::drawing
