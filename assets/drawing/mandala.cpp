@@ -43,7 +43,7 @@ constexpr double centreY = 105.5;
 constexpr double outerRadius = 102.0;
 constexpr double rimInner = 92.5;
 constexpr double navyInner = 91.0;
-constexpr double ornamentInner = 83.0;
+constexpr double ornamentInner = 74.0;
 
 // The square with its gates: half of its side, the gates' half-width and how far they reach.
 constexpr double squareHalf = 52.0;
@@ -94,7 +94,8 @@ RgbF rim(double r, double angle)
     return base;
 }
 
-// Small round ornaments, each shaded from a bright centre to a darker edge, hues in turn.
+// Two staggered rows of small round ornaments, each shaded from a bright centre to a darker
+// edge, hues in turn.
 RgbF ornament(double r, double angle)
 {
     constexpr std::array<RgbF, 12> hues = {
@@ -102,16 +103,19 @@ RgbF ornament(double r, double angle)
         RgbF{255, 192, 0}, RgbF{128, 64, 255}, RgbF{0, 192, 128}, RgbF{255, 32, 64},
         RgbF{160, 96, 32}, RgbF{64, 224, 224}, RgbF{192, 0, 255}, RgbF{224, 160, 96},
     };
-    constexpr int count = 32;
+    constexpr int count = 48;
+    const bool outerRow = r > (navyInner + ornamentInner) / 2;
+    const double rowWidth = (navyInner - ornamentInner) / 2;
+    const double ringMiddle = outerRow ? navyInner - rowWidth / 2 : ornamentInner + rowWidth / 2;
+    const double stagger = outerRow ? 0.0 : 0.5;
     const double step = 2 * pi / count;
-    const int index = static_cast<int>(angle / step) % count;
-    const double middle = (index + 0.5) * step;
-    const double ringMiddle = (navyInner + ornamentInner) / 2;
-    const double along = (angle - middle) * ringMiddle;
+    const double position = angle / step + stagger;
+    const int index = static_cast<int>(position) % count;
+    const double along = (position - std::floor(position) - 0.5) * step * ringMiddle;
     const double across = r - ringMiddle;
     const double d = std::hypot(along, across);
     const double size = 4.2;
-    const RgbF hue = hues[static_cast<std::size_t>(index % 12)];
+    const RgbF hue = hues[static_cast<std::size_t>((index + (outerRow ? 0 : 6)) % 12)];
     if (d > size) {
         return mix(cream, hue, 0.25);
     }
@@ -223,6 +227,11 @@ RgbF colourAt(double x, double y)
     if (r > navyInner) {
         return navy;
     }
+    // The arches stand over the ornaments' inner row.
+    RgbF archColour;
+    if (archOrWheel(dx, dy, archColour)) {
+        return archColour;
+    }
     if (r > ornamentInner) {
         return ornament(r, angle);
     }
@@ -238,13 +247,7 @@ RgbF colourAt(double x, double y)
         const double glow = std::clamp((44.0 - r) / 16.0, 0.0, 1.0);
         return mix(base, RgbF{255, 200, 140}, 0.55 * glow);
     }
-    RgbF archColour;
-    if (archOrWheel(dx, dy, archColour)) {
-        return archColour;
-    }
-    // The field deepens toward the ornament band.
-    const double shade = std::clamp((r - 72.0) / 11.0, 0.0, 1.0);
-    return mix(paleGreen, RgbF{64, 176, 160}, shade);
+    return paleGreen;
 }
 
 // The frame: 2 px on the left, top and right, the outer pixel blue and the inner one a
