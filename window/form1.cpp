@@ -6,6 +6,7 @@
 #include "pagecontrol.h"
 #include "pictures.h"
 #include "placement.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -63,9 +64,7 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
       m_exercise(logicalDpi(), std::move(clock))
 {
     m_exercise.Timer3.Interval = timeLimitMs;
-    if (QApplication::style()->name() != QLatin1StringView("windows")) {
-        QApplication::setStyle(QStringLiteral("Windows"));
-    }
+    useClassicStyle();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());

@@ -9,6 +9,7 @@
 
 #include "form1.h"
 #include "pictures.h"
+#include "style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -55,7 +56,7 @@ QString grabFolderArgument()
 int grabInto(const QString &folder, int argc, char **argv)
 {
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Windows"));
+    useClassicStyle();
     TForm1 form([] { return std::uint32_t{1}; });
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
@@ -268,7 +269,7 @@ void TestDensity::frameEdges()
     QVERIFY2(shot.places.contains(element), qPrintable(element));
     QRect logical = shot.places.at(element);
     if (element == QLatin1StringView("PageControl1")) {
-        logical.setTop(shot.places.at(QStringLiteral("TabSheet1")).top() - 4);
+        logical.setTop(shot.places.at(QStringLiteral("TabSheet1")).top() - 6);
     }
     const QRect box = devicePixels(logical, scale);
     QVERIFY2(

@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QPushButton>
 #include <QStyle>
 #include <QTabBar>
@@ -150,7 +151,8 @@ void TestWindow::window()
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
     QCOMPARE(m_form->palette().color(QPalette::Window).rgb(), rgbOf(Color::clCream));
     QCOMPARE(m_form->font().pixelSize(), 11);
-    QCOMPARE(m_form->style()->name(), QStringLiteral("windows"));
+    const auto *proxy = qobject_cast<const QProxyStyle *>(m_form->style());
+    QCOMPARE((proxy ? proxy->baseStyle() : m_form->style())->name(), QStringLiteral("windows"));
     QVERIFY(!m_form->windowIcon().isNull());
 }
 
