@@ -1,3 +1,4 @@
+#include "fonts.h"
 #include "form1.h"
 #include "pictures.h"
 #include "startup.h"
@@ -9,6 +10,7 @@ int main(int argc, char *argv[])
     dormivista::StartupGuard guard(argc, argv);
     QApplication app(argc, argv);
     guard.started();
+    dormivista::registerMissingFonts();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
