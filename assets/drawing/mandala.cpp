@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <numbers>
+#include <unordered_map>
 
 namespace dormivista::drawing {
 
@@ -217,12 +219,11 @@ RgbF colourAt(double x, double y)
     const double dx = x - centreX;
     const double dy = y - centreY;
     const double r = std::hypot(dx, dy);
-    const double angle = angleOf(dx, dy);
     if (r > outerRadius) {
         return white;
     }
     if (r > rimInner) {
-        return rim(r, angle);
+        return rim(r, angleOf(dx, dy));
     }
     if (r > navyInner) {
         return navy;
@@ -233,10 +234,10 @@ RgbF colourAt(double x, double y)
         return archColour;
     }
     if (r > ornamentInner) {
-        return ornament(r, angle);
+        return ornament(r, angleOf(dx, dy));
     }
     if (r <= centreRadius) {
-        return centre(r, angle, dx, dy);
+        return centre(r, angleOf(dx, dy), dx, dy);
     }
     if (const double depth = wallDepth(dx, dy); depth >= 0) {
         if (depth < 11.0) {
@@ -275,14 +276,45 @@ std::uint8_t nearestIndex(const RgbF &c)
     return static_cast<std::uint8_t>(best);
 }
 
+// nearestIndex, kept for every colour it has been asked for: most pixels are one flat colour
+// of the drawing, so few averages ever need the search through the table.
+class NearestIndex
+{
+public:
+    std::uint8_t at(const RgbF &c)
+    {
+        const Key key = {std::bit_cast<std::uint64_t>(c.red), std::bit_cast<std::uint64_t>(c.green),
+                         std::bit_cast<std::uint64_t>(c.blue)};
+        const auto [found, added] = m_known.try_emplace(key, 0);
+        if (added) {
+            found->second = nearestIndex(c);
+        }
+        return found->second;
+    }
+
+private:
+    using Key = std::array<std::uint64_t, 3>;
+    struct Hash
+    {
+        std::size_t operator()(const Key &key) const
+        {
+            return std::hash<std::uint64_t>()(key[0] ^ (key[1] * 0x9e3779b97f4a7c15ULL) ^
+                                              (key[2] * 0xc2b2ae3d27d4eb4fULL));
+        }
+    };
+    std::unordered_map<Key, std::uint8_t, Hash> m_known;
+};
+
 } // namespace
 
 IndexedImage drawMandala(Grid grid)
 {
-    // Each device pixel is the average of 4 x 4 samples over its square, reduced to the nearest
-    // colour of the table.
-    constexpr int samples = 4;
+    // Each device pixel is the average of samples x samples points over its square, reduced to
+    // the nearest colour of the table: 4 x 4 at scale 1, and about as many to a design pixel at
+    // any other scale, which keeps the work of a drawing the same at every density.
+    const int samples = std::max(1, static_cast<int>(std::lround(4 / grid.scale())));
     const double side = grid.pixel();
+    NearestIndex nearest;
     IndexedImage image(grid.size(213), grid.size(208));
     for (int row = 0; row < image.height(); ++row) {
         const double y = grid.centre(row);
@@ -297,8 +329,8 @@ IndexedImage drawMandala(Grid grid)
                     sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
                 }
             }
-            constexpr double n = samples * samples;
-            image.set(column, row, nearestIndex({sum.red / n, sum.green / n, sum.blue / n}));
+            const double n = samples * samples;
+            image.set(column, row, nearest.at({sum.red / n, sum.green / n, sum.blue / n}));
         }
     }
     return image;
