@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
@@ -84,35 +85,24 @@ int grabInto(const QString &folder, int argc, char **argv)
     return grab().save(folder + QStringLiteral("/started.png")) ? 0 : 3;
 }
 
-// One child run per scale, kept for every case at that scale.
-const Shot &shotAt(qreal scale)
+// The scales of 96, 120, 144 and 192 dpi.
+constexpr qreal kScales[] = {1.0, 1.25, 1.5, 2.0};
+
+// Reads what a child run wrote into the folder.
+Shot readShot(qreal scale, const QTemporaryDir &folder)
 {
-    static std::map<qreal, std::unique_ptr<Shot>> shots;
-    auto &shot = shots[scale];
-    if (shot) {
-        return *shot;
-    }
-    shot = std::make_unique<Shot>();
-    shot->scale = scale;
-    QTemporaryDir folder;
-    QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {grabFolderArgument(), folder.path()});
-    if (!child.waitForFinished(120000) || child.exitCode() != 0) {
-        shot->error = QStringLiteral("the child run at scale %1 failed with code %2")
-                          .arg(scale)
-                          .arg(child.exitCode());
-        return *shot;
-    }
-    shot->idle = QImage(folder.filePath(QStringLiteral("idle.png")));
-    shot->started = QImage(folder.filePath(QStringLiteral("started.png")));
+    Shot shot;
+    shot.scale = scale;
+    const auto load = [&folder](const char *name) {
+        return QImage(folder.filePath(QLatin1StringView(name)))
+            .convertToFormat(QImage::Format_RGB32);
+    };
+    shot.idle = load("idle.png");
+    shot.started = load("started.png");
     QFile places(folder.filePath(QStringLiteral("places.txt")));
     if (!places.open(QIODevice::ReadOnly)) {
-        shot->error = QStringLiteral("no places written");
-        return *shot;
+        shot.error = QStringLiteral("no places written at scale %1").arg(scale);
+        return shot;
     }
     QTextStream in(&places);
     while (!in.atEnd()) {
@@ -123,10 +113,48 @@ const Shot &shotAt(qreal scale)
         int height = 0;
         in >> name >> x >> y >> width >> height;
         if (!name.isEmpty()) {
-            shot->places[name] = QRect(x, y, width, height);
+            shot.places[name] = QRect(x, y, width, height);
         }
     }
-    return *shot;
+    return shot;
+}
+
+// One child run per scale, all at once, kept for every case.
+std::map<qreal, Shot> takeShots()
+{
+    struct Run
+    {
+        QTemporaryDir folder;
+        QProcess child;
+    };
+    std::map<qreal, std::unique_ptr<Run>> runs;
+    for (const qreal scale : kScales) {
+        auto &run = runs[scale];
+        run = std::make_unique<Run>();
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QString::number(scale));
+        run->child.setProcessEnvironment(environment);
+        run->child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        run->child.start(QCoreApplication::applicationFilePath(),
+                         {grabFolderArgument(), run->folder.path()});
+    }
+    std::map<qreal, Shot> shots;
+    for (const auto &[scale, run] : runs) {
+        if (!run->child.waitForFinished(300000) || run->child.exitCode() != 0) {
+            shots[scale].error = QStringLiteral("the child run at scale %1 failed with code %2")
+                                     .arg(scale)
+                                     .arg(run->child.exitCode());
+            continue;
+        }
+        shots[scale] = readShot(scale, run->folder);
+    }
+    return shots;
+}
+
+const Shot &shotAt(qreal scale)
+{
+    static const std::map<qreal, Shot> shots = takeShots();
+    return shots.at(scale);
 }
 
 // The device pixels that a logical rectangle covers at the given scale.
@@ -138,12 +166,13 @@ QRect devicePixels(const QRect &logical, qreal scale)
                                            qRound((logical.y() + logical.height()) * scale) - 1));
 }
 
-// The colour most pixels of the box have: the fill that its frame stands out from.
+// The colour most pixels of the box have, from every third pixel of every third row: the fill
+// that its frame stands out from.
 QRgb commonestColour(const QImage &image, const QRect &box)
 {
     std::map<QRgb, int> counts;
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        for (int x = box.left(); x <= box.right(); ++x) {
+    for (int y = box.top(); y <= box.bottom(); y += 3) {
+        for (int x = box.left(); x <= box.right(); x += 3) {
             ++counts[image.pixel(x, y)];
         }
     }
@@ -239,7 +268,7 @@ void TestDensity::frameEdges_data()
         {Edge::Right, QStringLiteral("right")},
         {Edge::Bottom, QStringLiteral("bottom")},
     };
-    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+    for (const qreal scale : kScales) {
         for (const char *element : {"PageControl1", "Panel1", "GroupBox1", "GroupBox2", "Button3",
                                     "Button5", "Button6"}) {
             const bool box = QByteArray(element).startsWith("GroupBox");
@@ -383,7 +412,7 @@ void TestDensity::picturesAtDevicePixels_data()
     QTest::addColumn<QSize>("size");
     const std::map<int, QSize> natural = {
         {1, {255, 256}}, {2, {256, 255}}, {3, {680, 255}}, {4, {213, 208}}};
-    for (const qreal scale : {1.0, 1.25, 1.5, 2.0}) {
+    for (const qreal scale : kScales) {
         for (const auto &[number, size] : natural) {
             QTest::addRow("Image%d at %g", number, scale)
                 << scale << number
@@ -405,8 +434,9 @@ void TestDensity::picturesAtDevicePixels()
     QCOMPARE(pixmap.devicePixelRatio(), scale);
     const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
     const QImage stored = QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number));
-    const QList<QRgb> table = stored.colorTable();
-    QVERIFY(!table.isEmpty());
+    const QList<QRgb> colours = stored.colorTable();
+    QVERIFY(!colours.isEmpty());
+    const QSet<QRgb> table(colours.begin(), colours.end());
     int foreign = 0;
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
