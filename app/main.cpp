@@ -2,6 +2,7 @@
 #include "form1.h"
 #include "pictures.h"
 #include "startup.h"
+#include "style.h"
 
 #include <QApplication>
 
@@ -15,6 +16,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
     QApplication::setWindowIcon(dormivista::programIcon());
+    dormivista::useClassicStyle();
 
     dormivista::TForm1 form;
     form.show();

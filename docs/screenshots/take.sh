@@ -3,6 +3,8 @@
 # each of the whole window with its frame, under a private Xvfb with openbox.
 # Usage: docs/screenshots/take.sh [--dpi N] [PROGRAM]   (default: 96, build/app/dormivista)
 # At another density than 96 dpi the files are named idle-N.png, help-N.png, stimulus-N.png.
+# The places it clicks come from layout.sh of the program's build, or the file DORMIVISTA_LAYOUT
+# names; at another density they are scaled to it.
 # Needs the packages of scripts/packages/test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -16,6 +18,9 @@ suffix=
 # A length of the window at 96 dpi, in the screen's pixels at this density.
 scaled() { echo $((($1 * dpi + 48) / 96)); }
 program=${1:-$here/../../build/app/dormivista}
+# The places of the window's elements, from the build the program comes from.
+# shellcheck source=/dev/null
+source "${DORMIVISTA_LAYOUT:-$(dirname "$program")/../layout.sh}"
 scratch=$(mktemp -d)
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
@@ -39,7 +44,7 @@ read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
     sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
 x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
 y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
-frame=$(($(scaled 724) + left + right))x$(($(scaled 308) + top + bottom))+$((x - left))+$((y - top))
+frame=$(($(scaled "$FORM1_WIDTH") + left + right))x$(($(scaled "$FORM1_HEIGHT") + top + bottom))+$((x - left))+$((y - top))
 shot() { import -window root -crop "$frame" +repage "$1"; }
 # Pure red and blue pixels of a picture.
 stimulus() {
@@ -50,13 +55,12 @@ stimulus() {
 }
 
 shot "$here/idle$suffix.png"
-# The help tab lies right of the main tab, at about (117, 19) of the client area.
-xdotool mousemove $((x + $(scaled 117))) $((y + $(scaled 19))) click 1
+xdotool mousemove $((x + $(scaled "$TAB2_X"))) $((y + $(scaled "$TAB2_Y"))) click 1
 sleep 0.3
 shot "$here/help$suffix.png"
-xdotool mousemove $((x + $(scaled 40))) $((y + $(scaled 19))) click 1
+xdotool mousemove $((x + $(scaled "$TAB1_X"))) $((y + $(scaled "$TAB1_Y"))) click 1
 sleep 0.3
-xdotool mousemove $((x + $(scaled 106))) $((y + $(scaled 92))) click 1
+xdotool mousemove $((x + $(scaled "$BUTTON3_X"))) $((y + $(scaled "$BUTTON3_Y"))) click 1
 # Of several ticks, keep one that shows a phrase beside the flicker picture.
 best=0
 for i in $(seq 12); do

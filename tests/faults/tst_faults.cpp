@@ -5,6 +5,7 @@
 #include "form1.h"
 #include "ticksource.h"
 
+#include <QApplication>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -111,6 +112,7 @@ private:
 
 void TestFaults::initTestCase()
 {
+    QApplication::setStyle(QStringLiteral("Windows"));
     g_previousHandler = qInstallMessageHandler(collectMessages);
 }
 

@@ -5,7 +5,6 @@
 #include "definition.h"
 #include "fonts.h"
 #include "form1.h"
-#include "helppage.h"
 #include "pagecontrol.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -83,14 +82,22 @@ void TestFonts::faces_data()
     QTest::addColumn<QString>("family");
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("italic");
-    QFont boldWindowFont = windowFont();
-    boldWindowFont.setBold(true);
-    QTest::newRow("window font") << windowFont() << "DejaVu Sans Condensed" << false << false;
-    QTest::newRow("help labels") << boldWindowFont << "DejaVu Sans Condensed" << true << false;
-    QTest::newRow("corner labels")
-        << font(Face::Window, 16) << "DejaVu Sans Condensed" << false << false;
-    QTest::newRow("phrase labels")
-        << font(Face::Verdana, 32, Weight::Bold, Slant::Italic) << "DejaVu Sans" << true << true;
+    const auto canvasFont = [](QByteArrayView name) {
+        for (const CanvasElement &element : kWindow.canvas) {
+            if (name == element.name) {
+                return font(std::get<CanvasLabel>(element.kind).font);
+            }
+        }
+        return QFont();
+    };
+    QTest::newRow("window font") << font(kWindow.Form1.font) << "DejaVu Sans Condensed" << false
+                                 << false;
+    QTest::newRow("help labels") << font(kWindow.Label4.font) << "DejaVu Sans Condensed" << true
+                                 << false;
+    QTest::newRow("corner labels (Label12)")
+        << canvasFont("Label12") << "DejaVu Sans Condensed" << false << false;
+    QTest::newRow("phrase labels (Label1)")
+        << canvasFont("Label1") << "DejaVu Sans" << true << true;
 }
 
 // Each font of the window resolves to a face that came with the program.
@@ -111,10 +118,10 @@ void TestFonts::helpLines_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
-    for (const auto &[memo, lines] :
-         {std::pair{"Memo1", memo1Lines()}, std::pair{"Memo2", memo2Lines()}}) {
-        for (int i = 0; i < lines.size(); ++i) {
-            QTest::addRow("%s line %d", memo, i + 1) << QString::fromLatin1(memo) << i << lines[i];
+    for (const WidgetDefinition &memo : {kWindow.Memo1, kWindow.Memo2}) {
+        for (std::size_t i = 0; i < memo.lines.size(); ++i) {
+            QTest::addRow("%s line %zu", memo.name, i + 1)
+                << QString::fromLatin1(memo.name) << int(i) << memo.lines[i].toString();
         }
     }
 }
