@@ -5,7 +5,9 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 namespace dormivista::drawing {
 
@@ -314,24 +316,39 @@ IndexedImage drawMandala(Grid grid)
     // any other scale, which keeps the work of a drawing the same at every density.
     const int samples = std::max(1, static_cast<int>(std::lround(4 / grid.scale())));
     const double side = grid.pixel();
-    NearestIndex nearest;
     IndexedImage image(grid.size(213), grid.size(208));
-    for (int row = 0; row < image.height(); ++row) {
-        const double y = grid.centre(row);
-        for (int column = 0; column < image.width(); ++column) {
-            const double x = grid.centre(column);
-            RgbF sum;
-            for (int sy = 0; sy < samples; ++sy) {
-                for (int sx = 0; sx < samples; ++sx) {
-                    const double px = x - 0.5 * side + (sx + 0.5) * side / samples;
-                    const double py = y - 0.5 * side + (sy + 0.5) * side / samples;
-                    const RgbF c = inFrame(px + 0.5, py + 0.5, 213, 208) ? blue : colourAt(px, py);
-                    sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
+    const auto drawRows = [&](int first, int end) {
+        NearestIndex nearest;
+        for (int row = first; row < end; ++row) {
+            const double y = grid.centre(row);
+            for (int column = 0; column < image.width(); ++column) {
+                const double x = grid.centre(column);
+                RgbF sum;
+                for (int sy = 0; sy < samples; ++sy) {
+                    for (int sx = 0; sx < samples; ++sx) {
+                        const double px = x - 0.5 * side + (sx + 0.5) * side / samples;
+                        const double py = y - 0.5 * side + (sy + 0.5) * side / samples;
+                        const RgbF c =
+                            inFrame(px + 0.5, py + 0.5, 213, 208) ? blue : colourAt(px, py);
+                        sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
+                    }
                 }
+                const double n = samples * samples;
+                image.set(column, row, nearest.at({sum.red / n, sum.green / n, sum.blue / n}));
             }
-            const double n = samples * samples;
-            image.set(column, row, nearest.at({sum.red / n, sum.green / n, sum.blue / n}));
         }
+    };
+    // The window draws this picture before it first shows, so the rows are shared out among
+    // the cores; each pixel depends on nothing but its own place, whichever thread draws it.
+    const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
+    std::vector<std::thread> helpers;
+    for (int band = 1; band < bands; ++band) {
+        helpers.emplace_back(drawRows, image.height() * band / bands,
+                             image.height() * (band + 1) / bands);
+    }
+    drawRows(0, image.height() / bands);
+    for (std::thread &helper : helpers) {
+        helper.join();
     }
     return image;
 }
