@@ -1,6 +1,8 @@
 #include "drawings.h"
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace dormivista::drawing {
 
@@ -30,14 +32,24 @@ bool insideFigure(double x, double y, double side)
     if (insideCurve(dx, dy)) {
         return true;
     }
-    // Farther from the curve along the radius than the square's diagonal, no point of the
-    // square reaches inside.
-    const double r = std::hypot(dx, dy);
-    if (r > side && r - halfLength * std::sqrt(std::abs(dx * dx - dy * dy)) / r > side) {
-        return false;
+    // No point of the square can lie inside when even the least |p|^4 of its points reaches
+    // the most a^2 |px^2 - py^2| of its points, by the bounds of each coordinate's square.
+    const double half = side / 2;
+    const double nearest = std::hypot(dx, dy) - half * std::sqrt(2.0);
+    if (nearest > 0) {
+        const auto squares = [half](double d) {
+            const double far = std::abs(d) + half;
+            const double near = std::max(0.0, std::abs(d) - half);
+            return std::pair{near * near, far * far};
+        };
+        const auto [leastX, mostX] = squares(dx);
+        const auto [leastY, mostY] = squares(dy);
+        const double widest = std::max(mostX - leastY, mostY - leastX);
+        if (nearest * nearest * nearest * nearest >= halfLength * halfLength * widest) {
+            return false;
+        }
     }
     constexpr int steps = 16;
-    const double half = side / 2;
     for (int i = 0; i <= steps; ++i) {
         const double along = -half + side * i / steps;
         if (insideCurve(dx + along, dy - half) || insideCurve(dx + along, dy + half) ||

@@ -103,6 +103,39 @@ const QRgb white = qRgb(255, 255, 255);
 const QRgb magenta = qRgb(255, 0, 255);
 const QRgb silver = qRgb(192, 192, 192);
 
+// Whether (x, y) lies inside the flicker figure's curve r^2 = 97.5^2 |cos 2 theta| about
+// (128, 126).
+bool insideCurve(double x, double y)
+{
+    const double dx = x - 128;
+    const double dy = y - 126;
+    const double r = std::hypot(dx, dy);
+    return r < 97.5 * std::sqrt(std::abs(std::cos(2 * std::atan2(dy, dx))));
+}
+
+enum class Reach
+{
+    Some,
+    All,
+};
+
+// Whether some, or all, of 64 points on the circle of radius `reach` about (x, y) lie inside
+// the curve.
+bool curveWithin(double x, double y, double reach, Reach which)
+{
+    for (int i = 0; i < 64; ++i) {
+        const double angle = i * 3.14159265358979 / 32;
+        const bool in = insideCurve(x + reach * std::cos(angle), y + reach * std::sin(angle));
+        if (in && which == Reach::Some) {
+            return true;
+        }
+        if (!in && which == Reach::All) {
+            return false;
+        }
+    }
+    return which == Reach::All;
+}
+
 // The first flicker picture's background: red above the diagonal x + y = 253.5, blue below.
 QRgb flickerBackground(int x, int y)
 {
@@ -268,6 +301,15 @@ void TestAssets::flickerFirst()
     // Inside the figure the colours are exchanged: its centre lies on the red side.
     QCOMPARE(image.pixel(128, 60), blue);
     QCOMPARE(image.pixel(128, 190), red);
+    // Near the centre the lobes merge into one solid area; the gaps between them close about
+    // 22 px from it.
+    const QRect gaps = extent(image, [&](int x, int y) {
+        return std::hypot(x - 128, y - 126) < 20 && image.pixel(x, y) == flickerBackground(x, y);
+    });
+    QVERIFY2(
+        gaps.isNull(),
+        qPrintable(
+            QStringLiteral("background at %1, %2").arg(gaps.center().x()).arg(gaps.center().y())));
 
     const auto shares = colourShares(image);
     QCOMPARE(shares.size(), std::size_t(2));
@@ -284,8 +326,9 @@ void TestAssets::flickerOutline_data()
 }
 
 // The figure's outline is the curve r^2 = 97.5^2 |cos 2 theta| about (128, 126) to within one
-// pixel: farther outside it every pixel shows the background, farther inside the exchanged
-// colours. At another scale the same holds of the device pixels, to within one device pixel.
+// pixel: a pixel of the figure lies within a pixel of the curve's inside, and a pixel of the
+// background is not a pixel deep inside it. At another scale the same holds of the device
+// pixels, to within one device pixel.
 void TestAssets::flickerOutline()
 {
     QFETCH(double, scale);
@@ -294,6 +337,7 @@ void TestAssets::flickerOutline()
     QCOMPARE(image.width(), qRound(255 * scale));
     QCOMPARE(image.height(), qRound(256 * scale));
     constexpr auto redIndex = std::uint8_t(dormivista::drawing::Color16::Red);
+    const double reach = grid.pixel();
     int outside = 0;
     int inside = 0;
     for (int row = 0; row < image.height(); ++row) {
@@ -301,19 +345,15 @@ void TestAssets::flickerOutline()
             const double x = grid.centre(column);
             const double y = grid.centre(row);
             const double sum = x + y;
-            if (std::abs(sum - 253.5) < grid.pixel()) {
+            if (std::abs(sum - 253.5) < reach) {
                 continue;
             }
-            const bool redBackground = sum < 253.5;
-            const bool isRed = image.at(column, row) == redIndex;
-            const double dx = x - 128;
-            const double dy = y - 126;
-            const double r = std::hypot(dx, dy);
-            const double outline = r == 0 ? 0 : 97.5 * std::sqrt(std::abs(dx * dx - dy * dy)) / r;
-            if (r > outline + grid.pixel()) {
-                outside += isRed != redBackground;
-            } else if (r < outline - grid.pixel()) {
-                inside += isRed == redBackground;
+            const bool inFigure = (image.at(column, row) == redIndex) != (sum < 253.5);
+            if (inFigure && !insideCurve(x, y) && !curveWithin(x, y, reach, Reach::Some)) {
+                ++outside;
+            }
+            if (!inFigure && insideCurve(x, y) && curveWithin(x, y, reach, Reach::All)) {
+                ++inside;
             }
         }
     }
