@@ -7,13 +7,13 @@
 // what the screen holds, before and after the start click, with the place of every named
 // widget. The cases look at those pixels.
 
+#include "definition.h"
 #include "form1.h"
 #include "pictures.h"
 #include "style.h"
 
 #include <QAbstractButton>
 #include <QApplication>
-#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -21,7 +21,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextStream>
-#include <QWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -40,7 +39,6 @@ const QRgb cream = qRgb(255, 251, 240);
 // pixels of the window.
 struct Shot
 {
-    qreal scale = 1.0;
     QImage idle;
     QImage started;
     std::map<QString, QRect> places;
@@ -92,7 +90,6 @@ constexpr qreal kScales[] = {1.0, 1.25, 1.5, 2.0};
 Shot readShot(qreal scale, const QTemporaryDir &folder)
 {
     Shot shot;
-    shot.scale = scale;
     const auto load = [&folder](const char *name) {
         return QImage(folder.filePath(QLatin1StringView(name)))
             .convertToFormat(QImage::Format_RGB32);
@@ -155,6 +152,17 @@ const Shot &shotAt(qreal scale)
 {
     static const std::map<qreal, Shot> shots = takeShots();
     return shots.at(scale);
+}
+
+// The bounds of a picture of the main tab, from the window definition.
+QRect pictureBounds(QByteArrayView name)
+{
+    for (const CanvasElement &element : kWindow.canvas) {
+        if (name == element.name) {
+            return element.bounds;
+        }
+    }
+    return {};
 }
 
 // The device pixels that a logical rectangle covers at the given scale.
@@ -329,7 +337,8 @@ void TestDensity::flickerCentre()
     const Shot &shot = shotAt(scale);
     QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
     const QRect tab = shot.places.at(QStringLiteral("TabSheet1"));
-    const QRect element = devicePixels(QRect(224, 16, 257, 249).translated(tab.topLeft()), scale);
+    const QRect image1 = pictureBounds("Image1");
+    const QRect element = devicePixels(image1.translated(tab.topLeft()), scale);
     const QImage &image = shot.started;
     // The lobes' tips lie in the middle third of the element, where the background near them
     // has the other colour: the upper and left lobes are blue on red, the others red on blue.
@@ -362,8 +371,9 @@ void TestDensity::flickerCentre()
     // Pixel centres: the device pixel n covers [n, n + 1).
     const double centreX = (left + right) / 2.0 + 0.5;
     const double centreY = (top + bottom) / 2.0 + 0.5;
-    const double expectedX = (tab.x() + 352.5) * scale;
-    const double expectedY = (tab.y() + 142.5) * scale;
+    // The figure's centre is the picture's pixel (128, 126).
+    const double expectedX = (tab.x() + image1.x() + 128.5) * scale;
+    const double expectedY = (tab.y() + image1.y() + 126.5) * scale;
     QVERIFY2(std::abs(centreX - expectedX) <= 1.0 && std::abs(centreY - expectedY) <= 1.0,
              qPrintable(QStringLiteral("centre at %1, %2 instead of %3, %4 (device pixels)")
                             .arg(centreX)
@@ -385,7 +395,8 @@ void TestDensity::picturesFillTheirElements()
     const Shot &shot = shotAt(scale);
     QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
     const QRect tab = shot.places.at(QStringLiteral("TabSheet1"));
-    const QRect element = devicePixels(QRect(408, 24, 225, 217).translated(tab.topLeft()), scale);
+    const QRect image4 = pictureBounds("Image4");
+    const QRect element = devicePixels(image4.translated(tab.topLeft()), scale);
     const QImage &image = shot.idle;
     int right = element.left();
     int bottom = element.top();
@@ -397,9 +408,9 @@ void TestDensity::picturesFillTheirElements()
             }
         }
     }
-    QVERIFY2(std::abs(right + 1 - (tab.x() + 408 + 213) * scale) <= 1.0,
+    QVERIFY2(std::abs(right + 1 - (tab.x() + image4.x() + 213) * scale) <= 1.0,
              qPrintable(QString::number(right)));
-    QVERIFY2(std::abs(bottom + 1 - (tab.y() + 24 + 208) * scale) <= 1.0,
+    QVERIFY2(std::abs(bottom + 1 - (tab.y() + image4.y() + 208) * scale) <= 1.0,
              qPrintable(QString::number(bottom)));
     // What the picture leaves of its element shows the tab's cream.
     QCOMPARE(image.pixel(element.bottomRight()), cream);
