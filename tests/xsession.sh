@@ -5,7 +5,8 @@
 #
 #   require_x_tools TOOL...          fails, naming the Debian package, when a tool is missing
 #   start_x FOLDER [with-wm] [size=WxH] [dpi=N]
-#                                    Xvfb on a free display (1280x1024, 96 dpi unless told);
+#                                    Xvfb on a free display (1280x1024, 96 dpi unless told;
+#                                    a dpi given is also set as Xft.dpi);
 #                                    sets X_DISPLAY and X_PIDS, logs into FOLDER; returns 1 with
 #                                    the server's log on stderr when it does not start
 #   start_wm FOLDER / stop_wm        openbox on X_DISPLAY (sets X_WM_PID), and its end
@@ -45,13 +46,13 @@ X_PIDS=()
 X_WM_PID=
 
 start_x() {
-    local dir=$1 wm='' size=1280x1024 dpi=96 arg _
+    local dir=$1 wm='' size=1280x1024 dpi=96 dpi_given='' arg _
     shift
     for arg in "$@"; do
         case $arg in
         with-wm) wm=yes ;;
         size=*) size=${arg#size=} ;;
-        dpi=*) dpi=${arg#dpi=} ;;
+        dpi=*) dpi=${arg#dpi=} dpi_given=yes ;;
         *) echo "start_x: unknown argument $arg" >&2; return 2 ;;
         esac
     done
@@ -77,7 +78,8 @@ start_x() {
         return 1
     fi
     X_DISPLAY=:$(tr -d '\n' <"$dir/displayfd")
-    if [[ $dpi != 96 ]]; then
+    # Qt takes the density from Xft.dpi where it is set, as desktops set it.
+    if [[ -n $dpi_given ]]; then
         require_x_tools xrdb || { stop_x; return 1; }
         echo "Xft.dpi: $dpi" | DISPLAY=$X_DISPLAY xrdb -merge
     fi

@@ -47,7 +47,7 @@ Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasEle
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
-        m_pictures[i] = picture(static_cast<int>(i) + 1);
+        m_pictures[i] = picture(static_cast<int>(i) + 1, devicePixelRatioF());
     }
 }
 
@@ -106,13 +106,13 @@ void Canvas::paintLabel(QPainter &painter, const QRect &bounds, const CanvasLabe
     painter.drawText(QPoint(left, top + metrics.ascent()), text);
 }
 
-// At natural size in device pixels, never scaled, at the element's top-left corner.
+// Drawn for the device's pixels, never scaled, at the element's top-left corner.
 void Canvas::paintPicture(QPainter &painter, const QRect &bounds, const CanvasPicture &element)
 {
     QPixmap &pixmap = m_pictures.at(static_cast<std::size_t>(element.number - 1));
-    const qreal ratio = devicePixelRatioF();
+    const qreal ratio = painter.device()->devicePixelRatioF();
     if (pixmap.devicePixelRatio() != ratio) {
-        pixmap.setDevicePixelRatio(ratio);
+        pixmap = picture(element.number, ratio);
     }
     painter.drawPixmap(bounds.topLeft(), pixmap);
 }

@@ -112,8 +112,9 @@ struct CanvasLabel
     Fill fill = Fill::Opaque;
 };
 
-// A picture of the main tab: ":/pictures/ImageN.bmp" at its natural size, from the top-left
-// corner of its bounds, shown while the model's picture is visible.
+// A picture of the main tab: picture N (pictures.h), covering its bounds from their top-left
+// corner as the stored 96-dpi picture does at 96 dpi, shown while the model's picture is
+// visible.
 struct CanvasPicture
 {
     Picture Elements::*picture;
