@@ -151,8 +151,10 @@ void TestFaults::faults_data()
     QTest::newRow("minimised") << Action::Minimise << true << 2 << false << kShortLimit;
     QTest::newRow("blocked for three periods")
         << Action::Block << true << 3 << false << kShortLimit;
-    // Real ticks still follow the driven ones, however long driving them took.
-    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 2 * kShortLimit;
+    // Real ticks still follow the driven ones, however long driving them took. Driving them
+    // takes over a second in the sanitizer build on two busy cores; the limit leaves as much
+    // again for the real ticks.
+    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 4 * kShortLimit;
 }
 
 // Whatever happens, the event loop ends with 0, nothing is logged, no tick runs after the end,
