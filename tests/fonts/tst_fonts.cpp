@@ -1,6 +1,7 @@
-// The window on a system without the DejaVu fonts: this test runs under a fontconfig that knows
-// no fonts at all. The faces the window uses come with the program, every line of the help
-// page shows with all its glyphs, and the labels keep their descenders.
+// The window on a system without the DejaVu fonts: this test runs under a fontconfig of its own
+// that knows no fonts at all, or only others (CMakeLists.txt). The faces the window uses come
+// with the program, every line of the help page shows with all its glyphs, and the labels keep
+// their descenders.
 
 #include "definition.h"
 #include "fonts.h"
