@@ -176,16 +176,20 @@ void TestFonts::descenders()
     const QRgb background = label->palette().color(QPalette::Window).rgb();
 
     const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QImage free(label->width(), 3 * label->height(), QImage::Format_RGB32);
+    // The same text on a page three times the label's height, at the screen's pixels.
+    const qreal ratio = shown.devicePixelRatio();
+    QImage free(QSize(label->width(), 3 * label->height()) * ratio, QImage::Format_RGB32);
+    free.setDevicePixelRatio(ratio);
     free.fill(background);
     {
         QPainter painter(&free);
         painter.setFont(label->font());
         painter.setPen(label->palette().color(QPalette::WindowText));
-        painter.drawText(free.rect(), int(label->alignment()), label->text());
+        painter.drawText(QRect(QPoint(0, 0), free.deviceIndependentSize().toSize()),
+                         int(label->alignment()), label->text());
     }
     const int lowest = lowestInk(free, background);
-    QVERIFY2(lowest > QFontMetrics(label->font()).ascent(), "the text has no descender");
+    QVERIFY2(lowest > QFontMetrics(label->font()).ascent() * ratio, "the text has no descender");
     QCOMPARE(lowestInk(shown, background), lowest);
 }
 
