@@ -9,6 +9,7 @@
 #include "pagecontrol.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -63,6 +64,9 @@ private:
 
 void TestFonts::initTestCase()
 {
+    if (!QFile::exists(QStringLiteral(":/fonts/DejaVuSansCondensed.ttf"))) {
+        QSKIP("the program is built without the DejaVu faces (see assets/CMakeLists.txt)");
+    }
     QVERIFY2(!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")),
              "the test needs a system without the DejaVu fonts (FONTCONFIG_FILE)");
     QCOMPARE(registerMissingFonts(), 3);
