@@ -6,9 +6,8 @@ namespace dormivista {
 // phrase and big labels, DejaVu Sans Condensed and DejaVu Sans Condensed Bold for everything
 // else. A face the system lacks is registered from the copy built into the program (where the
 // build found one to take, assets/CMakeLists.txt), so the window looks the same on any system,
-// with or without the DejaVu fonts. Call once the
-// application object exists and before the window is made. Returns how many faces it
-// registered.
+// with or without the DejaVu fonts. Call once the application object exists and before the
+// window is made. Returns how many faces it registered.
 int registerMissingFonts();
 
 } // namespace dormivista
