@@ -3,6 +3,7 @@
 // the real event loop until the window ends it.
 
 #include "form1.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -113,7 +114,7 @@ private:
 
 void TestFaults::initTestCase()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    useClassicStyle();
     g_previousHandler = qInstallMessageHandler(collectMessages);
 }
 
