@@ -6,9 +6,8 @@
 
 int main(int argc, char *argv[])
 {
-    dormivista::StartupGuard guard(argc, argv);
-    QApplication app(argc, argv);
-    guard.started();
+    dormivista::Startup startup(argc, argv, DORMIVISTA_VERSION);
+    QApplication &app = startup.application();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
