@@ -11,11 +11,16 @@
 # shown; that local connection is allowed and reported, and the address keeps libdbus from
 # starting a bus daemon of its own (its autolaunch) where a session has none.
 #
-# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER. Exits 77 (skipped) where strace, Xvfb, xdotool
-# or ImageMagick's import is missing.
+# With "no-bus" the session has no bus address at all, as outside a desktop session: then
+# nothing may connect to a bus or start one (libdbus would autolaunch a bus daemon through
+# dbus-launch, which stays behind and writes under ~/.dbus).
+#
+# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER [no-bus]. Exits 77 (skipped) where strace, Xvfb,
+# xdotool or ImageMagick's import is missing.
 set -uo pipefail
 program=$1
 out=$2
+bus_case=${3:-bus}
 
 for tool in strace Xvfb xdotool xwininfo import; do
     if ! command -v "$tool" >/dev/null; then
@@ -48,9 +53,11 @@ start_x "$out" || exit 1
 calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat
 calls+=,symlink,symlinkat,unlink,unlinkat,socket,connect,bind,execve,execveat
 # A sanitizer build's leak check cannot run under a tracer; its other checks still do.
+bus_env=(DBUS_SESSION_BUS_ADDRESS="unix:path=$out/bus")
+[[ $bus_case == no-bus ]] && bus_env=()
 env -i PATH=/usr/bin:/bin DISPLAY="$X_DISPLAY" HOME="$out/home" XDG_CACHE_HOME="$out/cache" \
     XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" XDG_RUNTIME_DIR="$out/runtime" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$out/bus" LC_ALL=C.UTF-8 TZ=UTC \
+    "${bus_env[@]}" LC_ALL=C.UTF-8 TZ=UTC \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
     strace -f --seccomp-bpf -qq -e signal=none -ff -s 4096 -o "$out/trace/call" -e trace="$calls" \
@@ -144,10 +151,15 @@ report() { # report WHAT LINES...
 # The first program is the one strace started.
 ((${#programs[@]} == 1)) || report "programs started" "${programs[@]}"
 ((display >= 1)) || fail "no connection to the display $display_socket"
+[[ $bus_case == no-bus ]] && ((bus > 0)) && fail "without a bus address, a connection to a bus"
 ((${#others[@]} == 0)) || report "lines the check cannot read" "${others[@]}"
 
 echo "display connections: $display; session bus connection attempts: $bus (accessibility)"
 echo "files opened for writing: ${#writes[@]}; other sockets: ${#sockets[@]}"
+if [[ $bus_case == no-bus ]]; then
+    left=$(find "$out/home" -mindepth 1 | head -5)
+    [[ -z $left ]] || report "files left in the home folder" "$left"
+fi
 if ((failures > 0)); then
     echo "--- stderr of the program:"
     cat "$out/program.err"
