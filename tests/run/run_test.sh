@@ -41,6 +41,49 @@ for display in "" ":97"; do
     check "no display '$display': nothing on stdout" test ! -s "$out/nodisplay.out"
 done
 
+# --- What failed, named: the platform asked for, the display given, or what is missing.
+while IFS='|' read -r what settings args expected; do
+    # shellcheck disable=SC2086
+    env $settings timeout 20 "$program" $args >"$out/cause.out" 2>"$out/cause.err"
+    rc=$?
+    check "$what: exit code 1 (got $rc)" test "$rc" -eq 1
+    check "$what: one line on stderr" test "$(wc -l <"$out/cause.err")" -eq 1
+    check "$what: the line says '$expected' ($(head -c 200 "$out/cause.err"))" \
+        grep -qF -- "$expected" "$out/cause.err"
+    check "$what: nothing on stdout" test ! -s "$out/cause.out"
+done <<'CASES'
+a platform that does not exist|QT_QPA_PLATFORM=bogus DISPLAY=:0||no Qt platform "bogus" (QT_QPA_PLATFORM)
+a platform asked for on the command line|DISPLAY=:0|-platform bogus|no Qt platform "bogus" (-platform)
+a display given on the command line|DISPLAY=:0|-display :99999|display :99999 (-display)
+a Wayland session without XWayland|WAYLAND_DISPLAY=wayland-0 DISPLAY=||needs XWayland
+CASES
+
+# --- --help and --version answer on stdout with 0 and need no display.
+for option in --help --version; do
+    DISPLAY= "$program" "$option" >"$out/answer.out" 2>"$out/answer.err"
+    rc=$?
+    check "$option: exit code 0 (got $rc)" test "$rc" -eq 0
+    check "$option: an answer on stdout" test -s "$out/answer.out"
+    check "$option: nothing on stderr" test ! -s "$out/answer.err"
+done
+check "--help names --version" grep -q -- '--version' <(DISPLAY= "$program" --help)
+check "--version names the program" grep -q '^dormivista [0-9]' <(DISPLAY= "$program" --version)
+
+# --- An 8-bit screen: one line that says so, and exit code 1.
+Xvfb -displayfd 4 -screen 0 1280x1024x8 -nolisten tcp -noreset 4>"$out/displayfd8" \
+    2>"$out/xvfb8.log" &
+xvfb8=$!
+for _ in $(seq 100); do [[ -s $out/displayfd8 ]] && break; sleep 0.05; done
+DISPLAY=:$(tr -d '\n' <"$out/displayfd8") timeout 20 "$program" >"$out/depth.out" \
+    2>"$out/depth.err"
+rc=$?
+kill "$xvfb8"
+wait "$xvfb8" 2>/dev/null
+check "8-bit screen: exit code 1 (got $rc)" test "$rc" -eq 1
+check "8-bit screen: one line on stderr ($(head -c 200 "$out/depth.err"))" \
+    test "$(wc -l <"$out/depth.err")" -eq 1
+check "8-bit screen: the line names the colour depth" grep -q 'colour depth' "$out/depth.err"
+
 # --- A private X server on a free display, and the window manager.
 fdfile=$out/displayfd
 Xvfb -displayfd 4 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -noreset \
@@ -106,8 +149,9 @@ wait_centred() {
     return 1
 }
 
-start_program() {
-    "$program" >"$out/program.out" 2>"$out/program.err" &
+start_program() { # start_program [COMMAND...]: the program by default
+    (($#)) || set -- "$program"
+    "$@" >"$out/program.out" 2>"$out/program.err" &
     program_pid=$!
     pids+=("$program_pid")
     window=$(find_window) || { fail "the window appears"; exit 1; }
@@ -160,6 +204,57 @@ check "running: the flicker picture shows on the screen ($seen of 6 shots)" test
 xdotool windowactivate --sync "$window" key alt+F4
 wait_program
 check "closing the window exits with 0 (got $rc)" test "$rc" = 0
+check "a normal start prints nothing on stderr ($(head -c 200 "$out/program.err"))" \
+    test ! -s "$out/program.err"
+check "a normal start prints nothing on stdout" test ! -s "$out/program.out"
+
+# --- Outside a login session (no runtime folder, no session bus) the start is as quiet.
+mkdir -p "$out/tmp"
+start_program env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$out/tmp" "$program"
+wait_centred
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+check "without a session: closing exits with 0 (got $rc)" test "$rc" = 0
+check "without a session: nothing on stderr ($(head -c 200 "$out/program.err"))" \
+    test ! -s "$out/program.err"
+check "without a session: nothing on stdout" test ! -s "$out/program.out"
+
+# --- Qt's options that change the layout, the style or what is read change nothing.
+window_picture() { import -silent -window "$window" rgb:- | md5sum; }
+start_program
+wait_centred
+sleep 0.3
+plain=$(window_picture)
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+printf 'QTabBar { background: red; } QWidget { color: red; }\n' >"$out/red.qss"
+start_program "$program" -reverse -stylesheet "$out/red.qss" -style fusion \
+    -qwindowgeometry 300x200+0+0 -title other -widgetcount
+wait_centred
+placed=$?
+sleep 0.3
+check "Qt's options: the window is centred as before" test "$placed" -eq 0
+check "Qt's options: the window looks as without them" test "$(window_picture)" = "$plain"
+check "Qt's options: the title is still Dormivista" \
+    bash -c "xprop -id $window _NET_WM_NAME | grep -q '= \"Dormivista\"'"
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+check "Qt's options: closing exits with 0 (got $rc)" test "$rc" = 0
+check "Qt's options: nothing on stderr ($(head -c 200 "$out/program.err"))" \
+    test ! -s "$out/program.err"
+
+# --- Signals end the program at once with the shell's 128 + n, leaving nothing running.
+# A program started in the background of a script ignores SIGINT; a terminal's Ctrl+C finds
+# it at its default, as here.
+for signal in TERM INT HUP; do
+    start_program env --default-signal="$signal" "$program"
+    kill -s "$signal" "$program_pid"
+    wait_program
+    number=$(kill -l "$signal")
+    check "SIG$signal: exit code $((128 + number)) (got $rc)" test "$rc" = $((128 + number))
+    check "SIG$signal: no process of the program is left" \
+        bash -c "! pgrep -f '^$program( |\$)' >/dev/null"
+done
 
 # --- Esc during the exercise ends it at once with 0.
 start_program
@@ -203,6 +298,31 @@ if command -v xrdb >/dev/null; then
     check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
 else
     fail "xrdb is missing (package x11-xserver-utils)"
+fi
+
+# --- Nonsense scales: one line on stderr, and a window that fits the screen.
+if command -v xrdb >/dev/null; then
+    while IFS='|' read -r what settings xft expected; do
+        echo "Xft.dpi: $xft" | xrdb -merge
+        # shellcheck disable=SC2086
+        start_program env $settings "$program"
+        wait_centred 1
+        check "$what: the window ${w}x$h fits the screen" \
+            test "$w" -le "$SCREEN_W" -a "$h" -le "$SCREEN_H" -a "$w" -ge 500
+        check "$what: one line on stderr ($(head -c 200 "$out/program.err"))" \
+            test "$(wc -l <"$out/program.err")" -eq 1
+        check "$what: the line says '$expected'" grep -qF -- "$expected" "$out/program.err"
+        xdotool windowactivate --sync "$window" key alt+F4
+        wait_program
+        check "$what: closing exits with 0 (got $rc)" test "$rc" = 0
+    done <<'CASES'
+QT_SCALE_FACTOR=-1|QT_SCALE_FACTOR=-1|96|going on at a scale factor of 1
+QT_SCALE_FACTOR=0|QT_SCALE_FACTOR=0|96|going on at a scale factor of 1
+QT_SCALE_FACTOR=1000|QT_SCALE_FACTOR=1000|96|going on at a scale factor of 1.75
+QT_FONT_DPI=10000|QT_FONT_DPI=10000|96|going on at a scale factor of 1.75
+Xft.dpi 1|QT_SCALE_FACTOR=1|1|going on at 72 dpi
+CASES
+    echo "Xft.dpi: 96" | xrdb -merge
 fi
 
 echo "$failures failed"
