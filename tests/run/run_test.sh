@@ -246,14 +246,16 @@ check "Qt's options: nothing on stderr ($(head -c 200 "$out/program.err"))" \
 # --- Signals end the program at once with the shell's 128 + n, leaving nothing running.
 # A program started in the background of a script ignores SIGINT; a terminal's Ctrl+C finds
 # it at its default, as here.
+# Whatever the program might start inherits its environment, so a mark in it finds what is left.
 for signal in TERM INT HUP; do
-    start_program env --default-signal="$signal" "$program"
+    mark=DORMIVISTA_RUN_TEST=$$-$signal
+    start_program env --default-signal="$signal" "$mark" "$program"
     kill -s "$signal" "$program_pid"
     wait_program
     number=$(kill -l "$signal")
     check "SIG$signal: exit code $((128 + number)) (got $rc)" test "$rc" = $((128 + number))
-    check "SIG$signal: no process of the program is left" \
-        bash -c "! pgrep -f '^$program( |\$)' >/dev/null"
+    check "SIG$signal: no process is left" \
+        bash -c "! grep -qsaF '$mark' /proc/[0-9]*/environ"
 done
 
 # --- Esc during the exercise ends it at once with 0.
