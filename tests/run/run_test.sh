@@ -267,6 +267,27 @@ xdotool windowactivate --sync "$window" key Escape
 wait_program
 check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
 
+# --- The wheel over the tab strip during the exercise leaves the stimulus on the screen. The
+# display is given on the command line, as -display keeps working.
+start_program env -u DISPLAY "$program" -display "$DISPLAY"
+wait_centred || fail "-display: the window is placed"
+xdotool mousemove $((x + 106)) $((y + 92)) click 1
+sleep 0.3
+# The tab strip's middle, where the help tab was: the window's (8, 8) + the strip's height / 2.
+xdotool mousemove $((x + 60)) $((y + 18)) click 5 click 5 click 7
+seen=0
+for i in 1 2 3 4 5 6; do
+    sleep 0.13
+    import -window root "$out/wheel-$i.png"
+    stimulus=$(stimulus_pixels "$out/wheel-$i.png" "$x" "$y")
+    [[ $stimulus -gt 3600 ]] && seen=$((seen + 1))
+done
+check "after the wheel: the flicker picture shows on the screen ($seen of 6 shots)" \
+    test "$seen" -ge 1
+xdotool windowactivate --sync "$window" key Escape
+wait_program
+check "-display: Esc exits with 0 (got $rc)" test "$rc" = 0
+
 # --- A window manager that starts after the window is shown frames it later; the window is
 # centred by its frame then.
 kill "$wm_pid"
