@@ -166,6 +166,20 @@ bool usable(double factor)
     return std::isfinite(factor) && factor > 0;
 }
 
+// The one line on a scale that was replaced.
+std::string soundScaleLine(Scale asked, const ScaleChoice &choice)
+{
+    std::string line = choice.reason.toStdString() + "; going on at";
+    const bool newFactor = choice.scale.factor != asked.factor;
+    if (newFactor) {
+        line += " a scale factor of " + number(choice.scale.factor).toStdString();
+    }
+    if (choice.scale.dpi != asked.dpi) {
+        line += (newFactor ? " and " : " ") + std::to_string(soundDpi(choice.scale.dpi)) + " dpi";
+    }
+    return line;
+}
+
 } // namespace
 
 std::string startFailure(const PlatformFacts &facts, const QStringList &messages)
@@ -263,72 +277,70 @@ void Startup::createApplication()
 
 QApplication &Startup::application()
 {
-    if (m_application) {
-        return *m_application;
-    }
-    createApplication();
-    Measured measured = measure();
-    if (measured.depth < kMinColourDepth) {
-        fail("the screen's colour depth of " + std::to_string(measured.depth) +
-             " bits is too low: the pictures need at least " + std::to_string(kMinColourDepth));
-    }
-    const Scale asked = measured.scale;
-    const ScaleChoice first = chooseScale(asked, measured.screen);
-    if (first.verdict == ScaleChoice::Verdict::Sound) {
-        started();
-        return *m_application;
-    }
-    Scale scale = first.scale;
-    QString reason = first.reason;
-    if (first.scale.factor != asked.factor || first.verdict == ScaleChoice::Verdict::Impossible) {
-        // The screen's own factor, then the screen measured where one pixel is one device
-        // pixel, then the nearest sound scale to the one asked for.
-        double screenFactor = asked.factor / globalFactor();
-        if (!usable(screenFactor)) {
-            setGlobalFactor(1);
-            createApplication();
-            measured = measure();
-            screenFactor = measured.scale.factor;
+    if (!m_application) {
+        createApplication();
+        const Measured measured = measure();
+        if (measured.depth < kMinColourDepth) {
+            fail("the screen's colour depth of " + std::to_string(measured.depth) +
+                 " bits is too low: the pictures need at least " + std::to_string(kMinColourDepth));
         }
+        ScaleChoice choice = chooseScale(measured.scale, measured.screen);
+        if (choice.verdict != ScaleChoice::Verdict::Sound) {
+            // A dpi alone is made sound where the window reads it; a factor needs a new start.
+            if (choice.verdict == ScaleChoice::Verdict::Impossible ||
+                choice.scale.factor != measured.scale.factor) {
+                choice = startAtSoundFactor(measured.scale);
+            }
+            if (choice.verdict == ScaleChoice::Verdict::Replaced) {
+                std::fprintf(stderr, "dormivista: %s\n",
+                             soundScaleLine(measured.scale, choice).c_str());
+            }
+        }
+        started();
+    }
+    return *m_application;
+}
+
+// The screen's own factor is found first, then the screen is measured where one pixel is one
+// device pixel, then the application starts at the nearest sound factor to the one asked for.
+ScaleChoice Startup::startAtSoundFactor(Scale asked)
+{
+    double screenFactor = asked.factor / globalFactor();
+    Measured measured;
+    bool plain = false; // one pixel is one device pixel in the application as it is
+    if (!usable(screenFactor)) {
+        setGlobalFactor(1);
+        createApplication();
+        measured = measure();
+        screenFactor = measured.scale.factor;
         if (!usable(screenFactor)) {
             fail("the display gives the screen no usable scale factor");
         }
-        if (measured.scale.factor != 1) {
-            setGlobalFactor(1 / screenFactor);
-            createApplication();
-            measured = measure();
-        }
-        const ScaleChoice choice = chooseScale(asked, measured.screen);
-        if (choice.verdict == ScaleChoice::Verdict::Impossible) {
-            fail(choice.reason.toStdString());
-        }
-        if (choice.verdict == ScaleChoice::Verdict::Replaced) {
-            scale = choice.scale;
-            reason = choice.reason;
-        } else {
-            scale = asked;
-        }
-        if (std::abs(measured.scale.factor - scale.factor) > 1e-9) {
-            setGlobalFactor(scale.factor / screenFactor);
-            createApplication();
-            measured = measure();
-        }
-        if (chooseScale({measured.scale.factor, scale.dpi}, measured.screen).verdict !=
-            ScaleChoice::Verdict::Sound) {
-            fail("the display gives no scale at which the window fits the screen");
-        }
+        plain = screenFactor == 1;
     }
-    std::string line = reason.toStdString() + "; going on at";
-    if (scale.factor != asked.factor) {
-        line += " a scale factor of " + number(scale.factor).toStdString();
+    if (!plain) {
+        setGlobalFactor(1 / screenFactor);
+        createApplication();
+        measured = measure();
     }
-    if (scale.dpi != asked.dpi) {
-        line += (scale.factor != asked.factor ? " and " : " ") +
-                QByteArray::number(soundDpi(scale.dpi)).toStdString() + " dpi";
+    ScaleChoice choice = chooseScale(asked, measured.screen);
+    if (choice.verdict == ScaleChoice::Verdict::Impossible) {
+        fail(choice.reason.toStdString());
     }
-    std::fprintf(stderr, "dormivista: %s\n", line.c_str());
-    started();
-    return *m_application;
+    if (choice.verdict == ScaleChoice::Verdict::Sound) {
+        // Only the estimate of the screen's size made the factor look unsound.
+        choice.scale = asked;
+    }
+    if (std::abs(measured.scale.factor - choice.scale.factor) > 1e-9) {
+        setGlobalFactor(choice.scale.factor / screenFactor);
+        createApplication();
+        measured = measure();
+    }
+    if (chooseScale({measured.scale.factor, choice.scale.dpi}, measured.screen).verdict !=
+        ScaleChoice::Verdict::Sound) {
+        fail("the display gives no scale at which the window fits the screen");
+    }
+    return choice;
 }
 
 void Startup::started()

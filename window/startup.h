@@ -1,6 +1,7 @@
 #pragma once
 
 #include "commandline.h"
+#include "screencheck.h"
 
 #include <QStringList>
 
@@ -54,6 +55,7 @@ public:
 
 private:
     void createApplication();
+    ScaleChoice startAtSoundFactor(Scale asked);
     void started();
 
     CommandLine m_line;
