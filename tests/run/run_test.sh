@@ -332,6 +332,9 @@ if command -v xrdb >/dev/null; then
         wait_centred 1
         check "$what: the window ${w}x$h fits the screen" \
             test "$w" -le "$SCREEN_W" -a "$h" -le "$SCREEN_H" -a "$w" -ge 500
+        # Half a second of the exercise, at the start button's place at this scale.
+        xdotool mousemove $((x + 106 * w / 724)) $((y + 92 * w / 724)) click 1
+        sleep 0.5
         check "$what: one line on stderr ($(head -c 200 "$out/program.err"))" \
             test "$(wc -l <"$out/program.err")" -eq 1
         check "$what: the line says '$expected'" grep -qF -- "$expected" "$out/program.err"
