@@ -24,7 +24,7 @@ source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
 failures=0
 pass() { echo "PASS: $*"; }
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { # check DESCRIPTION COMMAND...
+check() { # check WHAT COMMAND...
     local what=$1
     shift
     if "$@"; then pass "$what"; else fail "$what"; fi
