@@ -23,8 +23,8 @@ int soundDpi(double dpi)
 
 ScaleChoice chooseScale(Scale asked, QSize screen)
 {
-    const double fitting = std::min(double(screen.width()) / kClientSize.width(),
-                                    double(screen.height()) / kClientSize.height());
+    const double fitting = std::min(double(screen.width()) / kWindow.Form1.clientSize.width(),
+                                    double(screen.height()) / kWindow.Form1.clientSize.height());
     const bool factorIsNumber = std::isfinite(asked.factor) && asked.factor > 0;
     const bool factorFits = factorIsNumber && asked.factor <= fitting;
     const bool factorReadable = factorIsNumber && asked.factor >= kMinScaleFactor;
@@ -43,8 +43,8 @@ ScaleChoice chooseScale(Scale asked, QSize screen)
         reasons << QStringLiteral("at a scale factor of %1 the %2 × %3 window does not fit the "
                                   "%4 × %5 screen")
                        .arg(number(asked.factor))
-                       .arg(kClientSize.width())
-                       .arg(kClientSize.height())
+                       .arg(kWindow.Form1.clientSize.width())
+                       .arg(kWindow.Form1.clientSize.height())
                        .arg(screen.width())
                        .arg(screen.height());
     }
@@ -62,8 +62,8 @@ ScaleChoice chooseScale(Scale asked, QSize screen)
         return {ScaleChoice::Verdict::Impossible, asked,
                 QStringLiteral("the %1 × %2 window does not fit the %3 × %4 screen at any "
                                "readable scale")
-                    .arg(kClientSize.width())
-                    .arg(kClientSize.height())
+                    .arg(kWindow.Form1.clientSize.width())
+                    .arg(kWindow.Form1.clientSize.height())
                     .arg(screen.width())
                     .arg(screen.height())};
     }

@@ -7,6 +7,7 @@
 #include "pagecontrol.h"
 #include "ticksource.h"
 
+#include <QApplication>
 #include <QTabBar>
 #include <QTest>
 #include <QThread>
@@ -134,6 +135,7 @@ private:
 
 void TestFaults::initTestCase()
 {
+    QApplication::setStyle(QStringLiteral("Windows"));
     g_previousHandler = qInstallMessageHandler(collectMessages);
 }
 

@@ -3,7 +3,8 @@
 # is killed (xkill, a window manager's "kill"). Each time the program ends with exit code 1 and
 # Qt's one line on stderr, and in the sanitizer build with no report.
 #
-# Usage: xserver_end.sh PROGRAM OUTPUT_FOLDER. Exits 77 (skipped) where Xvfb, xdotool or
+# Usage: xserver_end.sh PROGRAM OUTPUT_FOLDER, with DORMIVISTA_LAYOUT naming the layout file
+# of the build. Exits 77 (skipped) where Xvfb, xdotool or
 # xwininfo is missing.
 set -uo pipefail
 program=$1
@@ -20,6 +21,7 @@ mkdir -p "$out"
 out=$(cd "$out" && pwd)
 # shellcheck source=../reliability/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
+load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
 failures=0
 pass() { echo "PASS: $*"; }

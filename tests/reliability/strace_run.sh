@@ -36,6 +36,7 @@ chmod 700 "$out/runtime"
 out=$(cd "$out" && pwd)
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

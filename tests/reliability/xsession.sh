@@ -3,11 +3,14 @@
 # Sourced by the reliability checks and by scripts/soak (so it holds under set -e); not run on
 # its own.
 
-# The start and mode buttons' centres in the window's client area, in logical pixels: the tab
-# page (12, 32) + the control panel (27, 8) + the group box + the button (6, 16) + half of the
-# button (37, 12). Button3 sits in GroupBox1 (24, 24), Button5 in GroupBox2 (120, 24).
-readonly BUTTON3_X=$((12 + 27 + 24 + 6 + 37)) BUTTON3_Y=$((32 + 8 + 24 + 16 + 12))
-readonly BUTTON5_X=$((12 + 27 + 120 + 6 + 37)) BUTTON5_Y=$BUTTON3_Y
+# Reads the places of the window's elements in its client area as the build wrote them
+# (window/layout): BUTTON3_X and BUTTON3_Y are the start button's centre, BUTTON5_X and
+# BUTTON5_Y the mode button's. Usage: load_layout FILE
+load_layout() {
+    [[ -r $1 ]] || { echo "no layout file '$1': build the program first" >&2; return 1; }
+    # shellcheck source=/dev/null
+    source "$1"
+}
 
 # Starts Xvfb on a free display at 96 dpi (it picks the number itself, so parallel runs never
 # collide) and, when asked for, openbox on it. Sets X_DISPLAY and X_PIDS.

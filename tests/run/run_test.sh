@@ -22,6 +22,9 @@ export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 readonly SCREEN_W=1280 SCREEN_H=1024
+# The places of the window's elements in its client area, as the build wrote them.
+# shellcheck source=/dev/null
+source "${DORMIVISTA_LAYOUT:?the layout file of the build, given by CTest}"
 
 pids=()
 cleanup() {
@@ -116,9 +119,9 @@ find_window() {
 # Pure red or blue pixels, in a screenshot of the screen, of the part of the flicker picture's
 # place (tab 340 to 400, 120 to 240) that neither the control panel nor the start picture covers.
 stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
-    convert "$1" -crop 60x120+$(($2 + 12 + 340))+$(($3 + 32 + 120)) +repage \
+    convert "$1" -crop 60x120+$(($2 + TABSHEET1_LEFT + 340))+$(($3 + TABSHEET1_TOP + 120)) +repage \
         -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' "$out/red.png"
-    convert "$1" -crop 60x120+$(($2 + 12 + 340))+$(($3 + 32 + 120)) +repage \
+    convert "$1" -crop 60x120+$(($2 + TABSHEET1_LEFT + 340))+$(($3 + TABSHEET1_TOP + 120)) +repage \
         -fill black +opaque '#0000ff' -fill white -opaque '#0000ff' "$out/blue.png"
     convert "$out/red.png" "$out/blue.png" -compose lighten -composite \
         -format '%[fx:round(mean*w*h)]' info:
@@ -174,8 +177,9 @@ start_program
 check "the title is Dormivista" bash -c "xprop -id $window _NET_WM_NAME | grep -q '= \"Dormivista\"'"
 check "the window stays on top" bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-check "minimum size 724 x 308" grep -q 'minimum size: 724 by 308' <<<"$hints"
-check "maximum size 724 x 308" grep -q 'maximum size: 724 by 308' <<<"$hints"
+size="$FORM1_WIDTH by $FORM1_HEIGHT"
+check "minimum size $size" grep -q "minimum size: $size" <<<"$hints"
+check "maximum size $size" grep -q "maximum size: $size" <<<"$hints"
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 check "no maximise action" bash -c "! grep -q MAXIMIZE <<<'$actions'"
 check "no resize action" bash -c "! grep -q _NET_WM_ACTION_RESIZE <<<'$actions'"
@@ -189,9 +193,7 @@ import -window root "$out/idle.png"
 idle=$(stimulus_pixels "$out/idle.png" "$x" "$y")
 check "idle: no flicker picture ($idle stimulus pixels)" test "$idle" -lt 100
 
-# The start button's centre, in the window: tab page (12, 32) + panel (27, 8) + group box
-# (24, 24) + button (6, 16) + half its size.
-xdotool mousemove $((x + 12 + 27 + 24 + 6 + 37)) $((y + 32 + 8 + 24 + 16 + 12)) click 1
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 seen=0
 for i in 1 2 3 4 5 6; do
     sleep 0.13
@@ -261,7 +263,7 @@ done
 # --- Esc during the exercise ends it at once with 0.
 start_program
 wait_centred || fail "the window is placed before Esc"
-xdotool mousemove $((x + 106)) $((y + 92)) click 1
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 sleep 0.3
 xdotool windowactivate --sync "$window" key Escape
 wait_program
@@ -271,10 +273,10 @@ check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
 # display is given on the command line, as -display keeps working.
 start_program env -u DISPLAY "$program" -display "$DISPLAY"
 wait_centred || fail "-display: the window is placed"
-xdotool mousemove $((x + 106)) $((y + 92)) click 1
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 sleep 0.3
-# The tab strip's middle, where the help tab was: the window's (8, 8) + the strip's height / 2.
-xdotool mousemove $((x + 60)) $((y + 18)) click 5 click 5 click 7
+# Over the tab strip, where the help tab was.
+xdotool mousemove $((x + TAB2_X)) $((y + TAB2_Y)) click 5 click 5 click 7
 seen=0
 for i in 1 2 3 4 5 6; do
     sleep 0.13
@@ -315,7 +317,8 @@ if command -v xrdb >/dev/null; then
     wait_centred 1
     placed=$?
     check "at 144 dpi the frame is centred within a pixel (client at $x,$y)" test "$placed" -eq 0
-    check "at 144 dpi the client area is 1086 x 462 (got ${w}x$h)" test "${w}x$h" = 1086x462
+    scaled=$((FORM1_WIDTH * 3 / 2))x$((FORM1_HEIGHT * 3 / 2))
+    check "at 144 dpi the client area is $scaled (got ${w}x$h)" test "${w}x$h" = "$scaled"
     xdotool windowactivate --sync "$window" key alt+F4
     wait_program
     check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
@@ -333,7 +336,8 @@ if command -v xrdb >/dev/null; then
         check "$what: the window ${w}x$h fits the screen" \
             test "$w" -le "$SCREEN_W" -a "$h" -le "$SCREEN_H" -a "$w" -ge 500
         # Half a second of the exercise, at the start button's place at this scale.
-        xdotool mousemove $((x + 106 * w / 724)) $((y + 92 * w / 724)) click 1
+        xdotool mousemove $((x + BUTTON3_X * w / FORM1_WIDTH)) $((y + BUTTON3_Y * w / FORM1_WIDTH)) \
+            click 1
         sleep 0.5
         check "$what: one line on stderr ($(head -c 200 "$out/program.err"))" \
             test "$(wc -l <"$out/program.err")" -eq 1
