@@ -38,9 +38,11 @@ std::string startFailure(const PlatformFacts &facts, const QStringList &messages
 //   daemon (and write its address under ~/.dbus) for Qt's accessibility bridge.
 // - When no platform can start, one line on stderr names what failed and the program exits
 //   with 1, instead of Qt's abort.
-// - A screen of too few colours, or a scale that cannot give a window that fits the screen with
-//   readable texts, gets one line on stderr; the program goes on at the nearest sound scale, or
-//   exits with 1 when there is none.
+// - A screen of too few colours gets one line on stderr and exit code 1. A scale that cannot
+//   give a window that fits the screen with readable texts gets one line on stderr; the
+//   program goes on at the nearest sound scale (see chooseScale), or exits with 1 when there
+//   is none. A new scale factor takes a new QApplication, so application() may create and
+//   destroy some before it returns the one the program runs on.
 // Qt's messages during all this are held back and passed on once the application runs, except
 // its note that the session has no runtime folder.
 class Startup
@@ -51,6 +53,7 @@ public:
     Startup(const Startup &) = delete;
     Startup &operator=(const Startup &) = delete;
 
+    // The application, created on the first call; it lives as long as this object.
     QApplication &application();
 
 private:
