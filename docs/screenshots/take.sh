@@ -22,24 +22,20 @@ program=${1:-$here/../../build/app/dormivista}
 # shellcheck source=/dev/null
 source "${DORMIVISTA_LAYOUT:-$(dirname "$program")/../layout.sh}"
 scratch=$(mktemp -d)
+# shellcheck source=../../tests/xsession.sh
+source "$here/../../tests/xsession.sh"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null; stop_x; wait 2>/dev/null; rm -rf "$scratch"' EXIT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_FONT_DPI
 export XDG_RUNTIME_DIR=$scratch LC_ALL=C.UTF-8
+require_x_tools xdotool xprop xwininfo import convert xrdb
 
-Xvfb -displayfd 4 -screen 0 1920x1080x24 -dpi "$dpi" -nolisten tcp -noreset 4>"$scratch/fd" \
-    2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $scratch/fd ]] && break; sleep 0.05; done
-export DISPLAY=:$(tr -d '\n' <"$scratch/fd")
-echo "Xft.dpi: $dpi" | xrdb -merge
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_x "$scratch" with-wm size=1920x1080 dpi="$dpi"
+export DISPLAY=$X_DISPLAY
 "$program" 2>/dev/null &
 pids+=($!)
+window=$(find_window 60)
 sleep 1.5
-window=$(xdotool search --class '^Dormivista$' | head -1)
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
     sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
 x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')

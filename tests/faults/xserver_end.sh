@@ -4,24 +4,18 @@
 # Qt's one line on stderr, and in the sanitizer build with no report.
 #
 # Usage: xserver_end.sh PROGRAM OUTPUT_FOLDER, with DORMIVISTA_LAYOUT naming the layout file
-# of the build. Exits 77 (skipped) where Xvfb, xdotool or
-# xwininfo is missing.
+# of the build. Fails, naming the package, where Xvfb, xdotool or xwininfo is missing.
 set -uo pipefail
 program=$1
 out=$2
 
-for tool in Xvfb xdotool xwininfo; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian packages xvfb, xdotool, x11-utils)"
-        exit 77
-    fi
-done
 rm -rf "$out"
 mkdir -p "$out"
 out=$(cd "$out" && pwd)
 # shellcheck source=../reliability/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
 load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
+require_x_tools Xvfb xdotool xwininfo || exit 1
 
 failures=0
 pass() { echo "PASS: $*"; }

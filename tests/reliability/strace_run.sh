@@ -15,20 +15,12 @@
 # nothing may connect to a bus or start one (libdbus would autolaunch a bus daemon through
 # dbus-launch, which stays behind and writes under ~/.dbus).
 #
-# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER [no-bus]. Exits 77 (skipped) where strace, Xvfb,
-# xdotool or ImageMagick's import is missing.
+# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER [no-bus]. Fails, naming the package, where
+# strace, Xvfb, xdotool or ImageMagick's import is missing: ./scripts/test installs them.
 set -uo pipefail
 program=$1
 out=$2
 bus_case=${3:-bus}
-
-for tool in strace Xvfb xdotool xwininfo import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian packages strace, xvfb, xdotool, x11-utils," \
-            "imagemagick)"
-        exit 77
-    fi
-done
 
 rm -rf "$out"
 mkdir -p "$out"/{home,cache,config,data,runtime,trace}
@@ -36,6 +28,7 @@ chmod 700 "$out/runtime"
 out=$(cd "$out" && pwd)
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+require_x_tools strace Xvfb xdotool xwininfo import || exit 1
 load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
 failures=0
@@ -53,9 +46,9 @@ start_x "$out" || exit 1
 # program or makes a socket.
 calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat
 calls+=,symlink,symlinkat,unlink,unlinkat,socket,connect,bind,execve,execveat
-# A sanitizer build's leak check cannot run under a tracer; its other checks still do.
 bus_env=(DBUS_SESSION_BUS_ADDRESS="unix:path=$out/bus")
 [[ $bus_case == no-bus ]] && bus_env=()
+# A sanitizer build's leak check cannot run under a tracer; its other checks still do.
 env -i PATH=/usr/bin:/bin DISPLAY="$X_DISPLAY" HOME="$out/home" XDG_CACHE_HOME="$out/cache" \
     XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" XDG_RUNTIME_DIR="$out/runtime" \
     "${bus_env[@]}" LC_ALL=C.UTF-8 TZ=UTC \

@@ -26,10 +26,15 @@ readonly SCREEN_W=1280 SCREEN_H=1024
 # shellcheck source=/dev/null
 source "${DORMIVISTA_LAYOUT:?the layout file of the build, given by CTest}"
 
+# shellcheck source=../xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+require_x_tools Xvfb openbox xdotool xprop xwininfo import convert xrdb || exit 1
+
 pids=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    stop_x
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -73,48 +78,20 @@ check "--help names --version" grep -q -- '--version' <(DISPLAY= "$program" --he
 check "--version names the program" grep -q '^dormivista [0-9]' <(DISPLAY= "$program" --version)
 
 # --- An 8-bit screen: one line that says so, and exit code 1.
-Xvfb -displayfd 4 -screen 0 1280x1024x8 -nolisten tcp -noreset 4>"$out/displayfd8" \
-    2>"$out/xvfb8.log" &
-xvfb8=$!
-for _ in $(seq 100); do [[ -s $out/displayfd8 ]] && break; sleep 0.05; done
-DISPLAY=:$(tr -d '\n' <"$out/displayfd8") timeout 20 "$program" >"$out/depth.out" \
-    2>"$out/depth.err"
+mkdir -p "$out/depth8"
+start_x "$out/depth8" depth=8 || exit 1
+DISPLAY=$X_DISPLAY timeout 20 "$program" >"$out/depth.out" 2>"$out/depth.err"
 rc=$?
-kill "$xvfb8"
-wait "$xvfb8" 2>/dev/null
+stop_x
 check "8-bit screen: exit code 1 (got $rc)" test "$rc" -eq 1
 check "8-bit screen: one line on stderr ($(head -c 200 "$out/depth.err"))" \
     test "$(wc -l <"$out/depth.err")" -eq 1
 check "8-bit screen: the line names the colour depth" grep -q 'colour depth' "$out/depth.err"
 
 # --- A private X server on a free display, and the window manager.
-fdfile=$out/displayfd
-Xvfb -displayfd 4 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -noreset \
-    4>"$fdfile" 2>"$out/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $fdfile ]] && break; sleep 0.05; done
-export DISPLAY=:$(tr -d '\n' <"$fdfile")
-start_wm() {
-    openbox >>"$out/openbox.log" 2>&1 &
-    wm_pid=$!
-    pids+=("$wm_pid")
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-        sleep 0.05
-    done
-}
-start_wm
-
-# The program's window: the one with the program's class, not Qt's hidden leader window.
-find_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --class '^Dormivista$' 2>/dev/null | head -1)
-        [[ -n $id ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
+start_x "$out" size=${SCREEN_W}x$SCREEN_H || exit 1
+export DISPLAY=$X_DISPLAY
+start_wm "$out" || exit 1
 
 # Pure red or blue pixels, in a screenshot of the screen, of the part of the flicker picture's
 # place (tab 340 to 400, 120 to 240) that neither the control panel nor the start picture covers.
@@ -127,12 +104,12 @@ stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Waits up to 5 s for the window to be framed and its frame centred on the screen, within the
+# Waits up to 15 s for the window to be framed and its frame centred on the screen, within the
 # given number of pixels (0 unless told); sets x and y to the client area's place on the screen,
 # w and h to its size, and left, right, top and bottom to the frame's extents, as last seen.
 wait_centred() {
     local info slack=${1:-0}
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null |
             sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
         info=$(xwininfo -id "$window" 2>/dev/null)
@@ -157,12 +134,13 @@ start_program() { # start_program [COMMAND...]: the program by default
     "$@" >"$out/program.out" 2>"$out/program.err" &
     program_pid=$!
     pids+=("$program_pid")
-    window=$(find_window) || { fail "the window appears"; exit 1; }
+    # A busy machine, or a sanitizer build, takes its time to start the program.
+    window=$(find_window 60) || { fail "the window appears"; exit 1; }
 }
 
-wait_program() { # waits up to 10 s for the program; sets rc to its exit code, or "running"
+wait_program() { # waits up to 30 s for the program; sets rc to its exit code, or "running"
     rc=running
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
             wait "$program_pid"
             rc=$?
@@ -292,15 +270,14 @@ check "-display: Esc exits with 0 (got $rc)" test "$rc" = 0
 
 # --- A window manager that starts after the window is shown frames it later; the window is
 # centred by its frame then.
-kill "$wm_pid"
-wait "$wm_pid" 2>/dev/null
+stop_wm
 start_program
 for _ in $(seq 100); do
     xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && break
     sleep 0.05
 done
 sleep 0.3
-start_wm
+start_wm "$out" || fail "openbox starts again"
 wait_centred
 placed=$?
 check "framed later, the frame is centred (client at $x,$y)" test "$placed" -eq 0
