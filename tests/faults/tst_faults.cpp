@@ -5,6 +5,7 @@
 
 #include "form1.h"
 #include "pagecontrol.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -135,7 +136,7 @@ private:
 
 void TestFaults::initTestCase()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    useClassicStyle();
     g_previousHandler = qInstallMessageHandler(collectMessages);
 }
 
