@@ -7,6 +7,7 @@
 #include "pagecontrol.h"
 #include "pictures.h"
 #include "placement.h"
+#include "screencheck.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -27,7 +28,7 @@ namespace {
 
 int logicalDpi()
 {
-    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    return soundDpi(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
 }
 
 QLabel *webAddressPanel(QWidget *form)

@@ -1,15 +1,19 @@
-// The running window under the faults a machine brings: the window closed or Esc pressed in
-// the middle of an exercise, a minimised window, a blocked thread, a long run. Each case runs
-// the real event loop until the window ends it.
+// The running window under the faults a machine and a user bring: the window closed or Esc
+// pressed in the middle of an exercise, a minimised window, a blocked thread, a long run, and
+// every input that could leave the main tab once the exercise runs. The first cases run the
+// real event loop until the window ends it.
 
 #include "form1.h"
+#include "pagecontrol.h"
 #include "style.h"
 #include "ticksource.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +66,23 @@ std::chrono::duration<double, std::milli> ms(SteadyClock::duration d)
 
 Q_DECLARE_METATYPE(Action)
 
+namespace {
+
+// What a user can do to the tab strip or the window to reach another page.
+enum class Input
+{
+    WheelDown,
+    WheelUp,
+    WheelSideways,
+    Key,
+    ClickHelpTab, // where the help tab was before the first tick
+    ClickMainTab,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Input)
+
 class TestFaults : public QObject
 {
     Q_OBJECT
@@ -73,6 +94,8 @@ private slots:
 
     void faults_data();
     void faults();
+    void inputsKeepTheMainTab_data();
+    void inputsKeepTheMainTab();
 
 private:
     TickSource *timer(const char *name) const
@@ -281,6 +304,78 @@ void TestFaults::checkGrid(Action action)
         QVERIFY2(m_run.dropped >= 2,
                  qPrintable(QStringLiteral("%1 periods dropped").arg(m_run.dropped)));
     }
+}
+
+void TestFaults::inputsKeepTheMainTab_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("wheel down over the strip") << Input::WheelDown << QKeySequence();
+    QTest::newRow("wheel up over the strip") << Input::WheelUp << QKeySequence();
+    QTest::newRow("wheel sideways over the strip") << Input::WheelSideways << QKeySequence();
+    QTest::newRow("click where the help tab was") << Input::ClickHelpTab << QKeySequence();
+    QTest::newRow("click on the main tab") << Input::ClickMainTab << QKeySequence();
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+          QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_End),
+          QKeySequence(Qt::ALT | Qt::Key_2), QKeySequence(Qt::Key_Tab)}) {
+        QTest::addRow("key %s", qPrintable(key.toString())) << Input::Key << key;
+    }
+}
+
+// From the first tick the main tab is the only page: no input shows the help page or leaves the
+// main tab without a page, and the exercise goes on showing.
+void TestFaults::inputsKeepTheMainTab()
+{
+    QFETCH(Input, input);
+    QFETCH(QKeySequence, key);
+    m_form = std::make_unique<TForm1>([] { return kPlainMillisecond; });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTabBar *tabs = m_form->findChild<PageControl *>()->tabBar();
+    QWidget *mainTab = m_form->findChild<QWidget *>(QStringLiteral("TabSheet1"));
+    QWidget *helpTab = m_form->findChild<QWidget *>(QStringLiteral("TabSheet2"));
+    const QPoint helpTabAt = tabs->tabRect(1).center();
+    const QPoint mainTabAt = tabs->tabRect(0).center();
+
+    QTest::mouseClick(m_form->findChild<QWidget *>(QStringLiteral("Button3")), Qt::LeftButton);
+    emit timer("Timer1")->tick();
+    QVERIFY(!tabs->isTabVisible(1));
+
+    // Every input twice over: a wheel or key that goes one way and then on.
+    for (int i = 0; i < 2; ++i) {
+        switch (input) {
+        case Input::WheelDown:
+        case Input::WheelUp:
+        case Input::WheelSideways: {
+            const QPoint delta = input == Input::WheelDown ? QPoint(0, -120)
+                                 : input == Input::WheelUp ? QPoint(0, 120)
+                                                           : QPoint(-120, 0);
+            QWheelEvent wheel(mainTabAt, tabs->mapToGlobal(mainTabAt), {}, delta, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+            break;
+        }
+        case Input::Key:
+            QTest::keySequence(m_form.get(), key);
+            QTest::keySequence(tabs, key);
+            break;
+        case Input::ClickHelpTab:
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, helpTabAt);
+            break;
+        case Input::ClickMainTab:
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, mainTabAt);
+            break;
+        }
+        emit timer("Timer1")->tick();
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(mainTab->isVisible());
+        QVERIFY(!helpTab->isVisible());
+        QVERIFY(!tabs->isTabVisible(1));
+    }
+    QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
 }
 
 void TestFaults::onTick()
