@@ -104,6 +104,24 @@ stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
         -format '%[fx:round(mean*w*h)]' info:
 }
 
+# Takes screenshots until one shows a flicker picture in the middle of the tab, 40 at most:
+# the picture is up on every other tick only, and on a busy machine the shots can fall in step
+# with the ticks. Sets seen to the number of the shot that showed it, 0 if none did.
+# Usage: flicker_seen NAME
+flicker_seen() {
+    local i stimulus
+    seen=0
+    for i in $(seq 40); do
+        sleep 0.07
+        import -window root "$out/$1-$i.png"
+        stimulus=$(stimulus_pixels "$out/$1-$i.png" "$x" "$y")
+        if [[ $stimulus -gt 3600 ]]; then
+            seen=$i
+            return
+        fi
+    done
+}
+
 # Waits up to 15 s for the window to be framed and its frame centred on the screen, within the
 # given number of pixels (0 unless told); sets x and y to the client area's place on the screen,
 # w and h to its size, and left, right, top and bottom to the frame's extents, as last seen.
@@ -172,14 +190,8 @@ idle=$(stimulus_pixels "$out/idle.png" "$x" "$y")
 check "idle: no flicker picture ($idle stimulus pixels)" test "$idle" -lt 100
 
 xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
-seen=0
-for i in 1 2 3 4 5 6; do
-    sleep 0.13
-    import -window root "$out/running-$i.png"
-    stimulus=$(stimulus_pixels "$out/running-$i.png" "$x" "$y")
-    [[ $stimulus -gt 3600 ]] && seen=$((seen + 1))
-done
-check "running: the flicker picture shows on the screen ($seen of 6 shots)" test "$seen" -ge 1
+flicker_seen running
+check "running: the flicker picture shows on the screen (shot $seen)" test "$seen" -gt 0
 
 xdotool windowactivate --sync "$window" key alt+F4
 wait_program
@@ -255,15 +267,8 @@ xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 sleep 0.3
 # Over the tab strip, where the help tab was.
 xdotool mousemove $((x + TAB2_X)) $((y + TAB2_Y)) click 5 click 5 click 7
-seen=0
-for i in 1 2 3 4 5 6; do
-    sleep 0.13
-    import -window root "$out/wheel-$i.png"
-    stimulus=$(stimulus_pixels "$out/wheel-$i.png" "$x" "$y")
-    [[ $stimulus -gt 3600 ]] && seen=$((seen + 1))
-done
-check "after the wheel: the flicker picture shows on the screen ($seen of 6 shots)" \
-    test "$seen" -ge 1
+flicker_seen wheel
+check "after the wheel: the flicker picture shows on the screen (shot $seen)" test "$seen" -gt 0
 xdotool windowactivate --sync "$window" key Escape
 wait_program
 check "-display: Esc exits with 0 (got $rc)" test "$rc" = 0
