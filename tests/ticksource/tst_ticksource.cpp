@@ -356,13 +356,19 @@ void TestTickSource::kernelTimerRefused()
     switch (refused) {
     case Refused::Start:
         break;
-    case Refused::LateTick: {
-        const auto since = Clock::now() - source.origin();
-        std::this_thread::sleep_until(source.origin() + (since / period + 1) * period +
-                                      period * 3 / 4);
-        QCoreApplication::processEvents();
+    case Refused::LateTick:
+        // Kept back to three quarters of a period past the grid, the tick is late by more than
+        // half a period and the source sets the timer once for the next. A busy machine may
+        // wake the thread too late for that, so it tries again; the late tick itself is the
+        // kernel timer's.
+        for (int attempt = 0; attempt < 20 && refusal.calls() < 2; ++attempt) {
+            const auto since = Clock::now() - source.origin();
+            std::this_thread::sleep_until(source.origin() + (since / period + 1) * period +
+                                          period * 3 / 4);
+            QCoreApplication::processEvents();
+        }
+        before = recorder.times.size();
         break;
-    }
     case Refused::Restart:
         source.apply(true, interval * 3 / 2);
         changed = source.origin();
@@ -388,8 +394,6 @@ void TestTickSource::kernelTimerRefused()
         QVERIFY2(recorder.times[before] - changed >= P,
                  qPrintable(QStringLiteral("the first tick came %1 us after the setting")
                                 .arg((recorder.times[before] - changed) / 1us)));
-    } else {
-        before += 1; // the late tick itself, delivered by the kernel timer
     }
     QCOMPARE(source.origin(), changed);
     const bool onGrid = std::any_of(
