@@ -5,11 +5,16 @@
 #include "labelline.h"
 #include "pictures.h"
 
+#include <QBackingStore>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QSet>
+#include <QTimer>
+
+#include <algorithm>
 
 #include <vector>
 
@@ -45,9 +50,24 @@ QColor cream()
 // ticks: every caption, font size and colour a label can show.
 constexpr int kRepertoireTicks = 3 * kCycleLength + 2;
 
+std::size_t flashIndex()
+{
+    const auto flash = std::find_if(
+        kCanvasElements.begin(), kCanvasElements.end(),
+        [](const CanvasElement &element) { return element.picture == &Elements::Image3; });
+    return static_cast<std::size_t>(flash - kCanvasElements.begin());
+}
+
+bool sameLooks(const CanvasElement &element, const Elements &one, const Elements &other)
+{
+    return element.label ? one.*element.label == other.*element.label
+                         : one.*element.picture == other.*element.picture;
+}
+
 } // namespace
 
-Canvas::Canvas(const Elements &model, QWidget *parent) : QWidget(parent), m_model(model)
+Canvas::Canvas(const Exercise &model, QWidget *parent)
+    : QWidget(parent), m_model(model), m_flash(flashIndex())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
@@ -133,31 +153,108 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     const QRect area = event->rect();
     QPainter painter(this);
-    painter.fillRect(area, cream());
+    std::size_t from = 0;
+    if (foreseen()) {
+        const qreal ratio = m_next.devicePixelRatio();
+        painter.drawImage(QPointF(area.topLeft()), m_next,
+                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
+        from = m_flash;
+    } else {
+        painter.fillRect(area, cream());
+    }
+    paintElements(painter, m_model, area, from, kCanvasElements.size());
+    if (m_model.Timer1.Enabled && !m_preparing) {
+        // Once this frame has been handed to the window system.
+        m_preparing = true;
+        QTimer::singleShot(0, this, &Canvas::prepareNext);
+    }
+}
+
+bool Canvas::foreseen() const
+{
+    if (!m_nextValid || m_next.devicePixelRatio() != devicePixelRatioF()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < m_flash; ++i) {
+        if (!sameLooks(kCanvasElements.at(i), m_nextState, m_model)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void Canvas::prepareNext()
+{
+    m_preparing = false;
+    if (!m_model.Timer1.Enabled || !isVisible()) {
+        return;
+    }
+    // On X11 the server reads a flushed frame from memory it shares with the window, and the
+    // next paint over the same pixels first waits for the server to be done with them. Wait
+    // now, after the frame, rather than in the next tick's repaint; this paints nothing.
+    QBackingStore *store = backingStore();
+    if (store && QGuiApplication::platformName() == QLatin1StringView("xcb")) {
+        store->beginPaint(QRect(mapTo(window(), QPoint()), size()));
+        store->endPaint();
+    }
+    // The tick's rules, played on a copy; its clock only decides the flash, drawn live.
+    Exercise next(m_model.Label1.Font.dpi(), [] { return std::uint32_t(0); });
+    static_cast<Elements &>(next) = m_model;
+    next.Button1Click();
+
+    const qreal ratio = devicePixelRatioF();
+    QRect area;
+    if (!m_nextValid || m_next.devicePixelRatio() != ratio || m_next.size() != size() * ratio) {
+        m_next = QImage(size() * ratio, QImage::Format_RGB32);
+        m_next.setDevicePixelRatio(ratio);
+        area = rect();
+    } else {
+        for (std::size_t i = 0; i < m_flash; ++i) {
+            const CanvasElement &element = kCanvasElements.at(i);
+            if (!sameLooks(element, m_nextState, next)) {
+                area |= element.bounds;
+            }
+        }
+    }
+    if (!area.isEmpty()) {
+        QPainter painter(&m_next);
+        painter.fillRect(area, cream());
+        paintElements(painter, next, area, 0, m_flash);
+    }
+    m_nextState = next;
+    m_nextValid = true;
+}
+
+// Paints the elements from..to of the stacking order as the model shows them, within the area
+// alone; below element from the area is painted already.
+void Canvas::paintElements(QPainter &painter, const Elements &model, const QRect &area,
+                           std::size_t from, std::size_t to)
+{
     // What has been painted over the tab's colour so far, within the area.
     std::vector<QRect> painted;
+    if (from > 0) {
+        painted.push_back(area);
+    }
     const auto coversOthers = [&](const QRect &bounds) {
-        for (const QRect &rect : painted) {
-            if (rect.intersects(bounds)) {
-                return true;
-            }
-        }
-        return false;
+        return std::any_of(painted.begin(), painted.end(),
+                           [&](const QRect &rect) { return rect.intersects(bounds); });
     };
-    for (const CanvasElement &element : kCanvasElements) {
-        if (!element.bounds.intersects(area)) {
+    for (std::size_t i = from; i < to; ++i) {
+        const CanvasElement &element = kCanvasElements.at(i);
+        const QRect clip = element.bounds & area;
+        if (clip.isEmpty()) {
             continue;
         }
-        painter.setClipRect(element.bounds);
+        painter.setClipRect(clip);
         if (element.label) {
-            const Label &label = m_model.*element.label;
+            const Label &label = model.*element.label;
             paintLabel(painter, element, label, coversOthers(element.bounds));
             if (label.Visible) {
-                painted.push_back(element.bounds & area);
+                painted.push_back(clip);
             }
-        } else if ((m_model.*element.picture).Visible) {
+        } else if ((model.*element.picture).Visible) {
             paintPicture(painter, element);
-            painted.push_back(element.bounds & area);
+            painted.push_back(clip);
         }
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
 
-#include "elements.h"
+#include "exercise.h"
 
+#include <QImage>
 #include <QPixmap>
 #include <QWidget>
 
@@ -16,14 +17,18 @@ struct CanvasElement;
 //
 // Everything a tick can draw is made ready when the canvas is built: the fonts at every size the
 // exercise sets, the letters of every caption it shows, drawn once into pictures that each
-// frame reuses, and the pictures in the screen's pixel format. A tick's frame then only copies
-// pixels, and it is repainted as one rectangle, so that it reaches the window system in one
+// frame reuses, and the pictures in the screen's pixel format. While the ticks run, the next
+// tick's frame is drawn as soon as the current one is shown: the tick's rules are played ahead
+// on a copy of the model, and everything below the flash picture, the one element that depends
+// on the tick's own clock reading, is drawn into a frame kept aside. When the tick comes and
+// the model is what was foreseen, its repaint copies that frame and adds the flash when it is
+// drawn. A tick is repainted as one rectangle, so that it reaches the window system in one
 // piece.
 class Canvas : public QWidget
 {
     Q_OBJECT
 public:
-    Canvas(const Elements &model, QWidget *parent);
+    Canvas(const Exercise &model, QWidget *parent);
 
     // Asks for a repaint of the bounds of each element whose looks differ between the two
     // states of the model, as one rectangle.
@@ -34,12 +39,25 @@ protected:
 
 private:
     void warmUp();
+    // Draws the next tick's frame below the flash into m_next, repainting only what differs
+    // from the frame it holds.
+    void prepareNext();
+    bool foreseen() const;
+    void paintElements(QPainter &painter, const Elements &model, const QRect &area,
+                       std::size_t from, std::size_t to);
     void paintLabel(QPainter &painter, const CanvasElement &element, const Label &label,
                     bool coversOthers) const;
     void paintPicture(QPainter &painter, const CanvasElement &element);
 
-    const Elements &m_model;
+    const Exercise &m_model;
     std::array<QPixmap, 4> m_pictures;
+    // The index of the flash picture in the stacking order.
+    std::size_t m_flash;
+    // The next frame below the flash, and the state of the model it shows.
+    QImage m_next;
+    Elements m_nextState;
+    bool m_nextValid = false;
+    bool m_preparing = false;
 };
 
 } // namespace dormivista
