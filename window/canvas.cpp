@@ -8,6 +8,7 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
+#include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPixmapCache>
@@ -134,17 +135,33 @@ void Canvas::warmUp()
 void Canvas::updateChanged(const Elements &before, const Elements &after)
 {
     // One rectangle around them all, so that the frame reaches the window system as one image
-    // rather than one per rectangle of a region, which the server may show apart.
+    // rather than one per rectangle of a region, which the server may show apart. Within it
+    // only the pixels that change need drawing: the bounds of a picture that comes or goes, of
+    // a label that comes or goes, and the letters of a label before and after.
     QRect area;
+    const QColor windowText = palette().color(QPalette::WindowText);
     for (const CanvasElement &element : kCanvasElements) {
-        const bool changed = element.label
-                                 ? looksChanged(before.*element.label, after.*element.label)
-                                 : looksChanged(before.*element.picture, after.*element.picture);
-        if (changed) {
+        if (element.label) {
+            const Label &was = before.*element.label;
+            const Label &is = after.*element.label;
+            if (!looksChanged(was, is)) {
+                continue;
+            }
             area |= element.bounds;
+            if (was.Visible != is.Visible && !element.transparent) {
+                m_changed |= element.bounds;
+            } else {
+                m_changed |= (LabelLine(element, was, windowText, this).ink() |
+                              LabelLine(element, is, windowText, this).ink()) &
+                             element.bounds;
+            }
+        } else if (looksChanged(before.*element.picture, after.*element.picture)) {
+            area |= element.bounds;
+            m_changed |= element.bounds;
         }
     }
     if (!area.isEmpty()) {
+        m_requested |= area;
         update(area);
     }
 }
@@ -153,16 +170,29 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     const QRect area = event->rect();
     QPainter painter(this);
-    std::size_t from = 0;
+    // Only the window's own image keeps what earlier frames drew; a paint asked for by the
+    // window system or into another device draws all it is given.
+    const bool onlyChanged = event->rect() == m_requested && backingStore() &&
+                             painter.paintEngine() == backingStore()->paintDevice()->paintEngine();
+    const QRegion changed = onlyChanged ? m_changed & area : QRegion(area);
+    m_changed = QRegion();
+    m_requested = QRect();
     if (foreseen()) {
+        // In device pixels, one to one, so that the copy is a plain copy of memory at any ratio.
         const qreal ratio = m_next.devicePixelRatio();
-        painter.drawImage(QPointF(area.topLeft()), m_next,
-                          QRectF(QPointF(area.topLeft()) * ratio, QSizeF(area.size()) * ratio));
-        from = m_flash;
+        for (const QRect &rect : changed) {
+            const QRectF device(QPointF(rect.topLeft()) * ratio, QSizeF(rect.size()) * ratio);
+            painter.save();
+            painter.setClipRect(rect);
+            painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
+            painter.drawImage(device, m_next, device);
+            painter.restore();
+            paintElements(painter, m_model, rect, m_flash, kCanvasElements.size());
+        }
     } else {
         painter.fillRect(area, cream());
+        paintElements(painter, m_model, area, 0, kCanvasElements.size());
     }
-    paintElements(painter, m_model, area, from, kCanvasElements.size());
     if (m_model.Timer1.Enabled && !m_preparing) {
         // Once this frame has been handed to the window system.
         m_preparing = true;

@@ -31,7 +31,7 @@ public:
     Canvas(const Exercise &model, QWidget *parent);
 
     // Asks for a repaint of the bounds of each element whose looks differ between the two
-    // states of the model, as one rectangle.
+    // states of the model, as one rectangle, of which only the changed pixels are drawn anew.
     void updateChanged(const Elements &before, const Elements &after);
 
 protected:
@@ -57,6 +57,9 @@ private:
     QImage m_next;
     Elements m_nextState;
     bool m_nextValid = false;
+    // The rectangle asked for since the last paint, and the pixels within it that change.
+    QRect m_requested;
+    QRegion m_changed;
     bool m_preparing = false;
 };
 

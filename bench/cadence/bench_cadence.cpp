@@ -1,6 +1,6 @@
 // Tick cadence of the real window, measured from outside, against the machine's own limit.
 //
-//   bench_cadence [SECONDS] [--modes normal,extra] [--no-load]
+//   bench_cadence [SECONDS] [--modes normal,extra] [--no-load | --loaded-only]
 //
 // Each scenario runs in a fresh process (the start button works once per run): it shows the
 // window, picks the mode, clicks the start button and runs the exercise for SECONDS (default
@@ -588,17 +588,21 @@ int main(int argc, char **argv)
 
     int seconds = 20;
     bool load = true;
+    bool unloaded = true;
     std::string modes = "normal,extra";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--no-load") {
             load = false;
+        } else if (arg == "--loaded-only") {
+            unloaded = false;
         } else if (arg == "--modes" && i + 1 < argc) {
             modes = argv[++i];
         } else if (std::atoi(arg.c_str()) > 0) {
             seconds = std::atoi(arg.c_str());
         } else {
-            std::fprintf(stderr, "usage: %s [SECONDS] [--modes normal,extra] [--no-load]\n",
+            std::fprintf(stderr,
+                         "usage: %s [SECONDS] [--modes normal,extra] [--no-load | --loaded-only]\n",
                          argv[0]);
             return 2;
         }
@@ -608,7 +612,8 @@ int main(int argc, char **argv)
     for (const bool loaded : {false, true}) {
         for (const bool extra : {false, true}) {
             const char *mode = extra ? "extra" : "normal";
-            if ((loaded && !load) || modes.find(mode) == std::string::npos) {
+            if ((loaded && !load) || (!loaded && !unloaded) ||
+                modes.find(mode) == std::string::npos) {
                 continue;
             }
             scenarios.push_back(
