@@ -16,7 +16,6 @@
 #include <QTimer>
 
 #include <algorithm>
-
 #include <vector>
 
 namespace dormivista {
@@ -47,8 +46,8 @@ QColor cream()
     return color(Color::clCream);
 }
 
-// Two passes through the phrases and the colour changes at the end of each pass, plus a few
-// ticks: every caption, font size and colour a label can show.
+// Three passes through the phrases, with the colour changes at the end of the first two: every
+// caption, font size and colour a label can show.
 constexpr int kRepertoireTicks = 3 * kCycleLength + 2;
 
 std::size_t flashIndex()
@@ -163,6 +162,9 @@ void Canvas::updateChanged(const Elements &before, const Elements &after)
     if (!area.isEmpty()) {
         m_requested |= area;
         update(area);
+    } else {
+        // No frame to show, but the next tick's can be drawn now.
+        scheduleNext();
     }
 }
 
@@ -193,8 +195,13 @@ void Canvas::paintEvent(QPaintEvent *event)
         painter.fillRect(area, cream());
         paintElements(painter, m_model, area, 0, kCanvasElements.size());
     }
+    // Once this frame has been handed to the window system.
+    scheduleNext();
+}
+
+void Canvas::scheduleNext()
+{
     if (m_model.Timer1.Enabled && !m_preparing) {
-        // Once this frame has been handed to the window system.
         m_preparing = true;
         QTimer::singleShot(0, this, &Canvas::prepareNext);
     }

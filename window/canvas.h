@@ -42,6 +42,8 @@ private:
     // Draws the next tick's frame below the flash into m_next, repainting only what differs
     // from the frame it holds.
     void prepareNext();
+    // Draws the next frame once the events at hand are done, while the ticks run.
+    void scheduleNext();
     bool foreseen() const;
     void paintElements(QPainter &painter, const Elements &model, const QRect &area,
                        std::size_t from, std::size_t to);
