@@ -1,18 +1,21 @@
+#include "fonts.h"
 #include "form1.h"
 #include "pictures.h"
 #include "startup.h"
+#include "style.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
-    dormivista::StartupGuard guard(argc, argv);
-    QApplication app(argc, argv);
-    guard.started();
+    dormivista::Startup startup(argc, argv, DORMIVISTA_VERSION);
+    QApplication &app = startup.application();
+    dormivista::registerMissingFonts();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
     QApplication::setWindowIcon(dormivista::programIcon());
+    dormivista::useClassicStyle();
 
     dormivista::TForm1 form;
     form.show();

@@ -1,13 +1,11 @@
 #include "canvas.h"
 
-#include "definition.h"
 #include "exercise.h"
 #include "labelline.h"
 #include "pictures.h"
 
 #include <QBackingStore>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPaintEngine>
 #include <QPaintEvent>
 #include <QPainter>
@@ -16,6 +14,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <variant>
 #include <vector>
 
 namespace dormivista {
@@ -41,52 +40,82 @@ bool looksChanged(const Picture &before, const Picture &after)
     return before.Visible != after.Visible;
 }
 
+bool looksChanged(const CanvasElement &element, const Elements &before, const Elements &after)
+{
+    if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
+        return looksChanged(before.*label->label, after.*label->label);
+    }
+    const auto &picture = std::get<CanvasPicture>(element.kind);
+    return looksChanged(before.*picture.picture, after.*picture.picture);
+}
+
+bool sameState(const CanvasElement &element, const Elements &one, const Elements &other)
+{
+    if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
+        return one.*label->label == other.*label->label;
+    }
+    const auto &picture = std::get<CanvasPicture>(element.kind);
+    return one.*picture.picture == other.*picture.picture;
+}
+
+bool visible(const CanvasElement &element, const Elements &model)
+{
+    if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
+        return (model.*label->label).Visible;
+    }
+    return (model.*std::get<CanvasPicture>(element.kind).picture).Visible;
+}
+
 QColor cream()
 {
     return color(Color::clCream);
+}
+
+// Picture N for the ratio, in the pixel format of the window's image, so that drawing it is a
+// plain copy.
+QPixmap screenPicture(int number, qreal ratio)
+{
+    return QPixmap::fromImage(
+        picture(number, ratio).toImage().convertToFormat(QImage::Format_RGB32));
 }
 
 // Three passes through the phrases, with the colour changes at the end of the first two: every
 // caption, font size and colour a label can show.
 constexpr int kRepertoireTicks = 3 * kCycleLength + 2;
 
-std::size_t flashIndex()
-{
-    const auto flash = std::find_if(
-        kCanvasElements.begin(), kCanvasElements.end(),
-        [](const CanvasElement &element) { return element.picture == &Elements::Image3; });
-    return static_cast<std::size_t>(flash - kCanvasElements.begin());
-}
-
-bool sameLooks(const CanvasElement &element, const Elements &one, const Elements &other)
-{
-    return element.label ? one.*element.label == other.*element.label
-                         : one.*element.picture == other.*element.picture;
-}
-
 } // namespace
 
-Canvas::Canvas(const Exercise &model, QWidget *parent)
-    : QWidget(parent), m_model(model), m_flash(flashIndex())
+Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasElement> elements)
+    : QWidget(parent), m_model(model), m_elements(elements), m_flash(elements.size())
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
-        // In the pixel format of the window's backing store, so drawing one is a plain copy.
-        const QImage image = picture(static_cast<int>(i) + 1).toImage();
-        m_pictures[i] = QPixmap::fromImage(image.convertToFormat(QImage::Format_RGB32));
+        m_pictures[i] = screenPicture(static_cast<int>(i) + 1, devicePixelRatioF());
+    }
+    for (std::size_t i = 0; i < m_elements.size(); ++i) {
+        const auto *picture = std::get_if<CanvasPicture>(&m_elements[i].kind);
+        if (picture && picture->picture == &Elements::Image3) {
+            m_flash = i;
+        }
     }
     warmUp();
 }
 
-// Plays the exercise's ticks on a copy of the model and draws every label state they reach, so
+void Canvas::setForesight(Foresight next)
+{
+    m_foresight = std::move(next);
+    m_nextValid = false;
+}
+
+// Plays the exercise's ticks on a model of its own and draws every label state they reach, so
 // that the first frames find their fonts loaded, their glyphs rendered and the opaque labels'
-// lines in the pixmap cache. Hidden labels and the transparent big label draw straight onto a
-// scratch image of the window's pixel format instead.
+// lines in the pixmap cache. Hidden labels and transparent ones draw straight onto a scratch
+// image of the window's pixel format instead.
 void Canvas::warmUp()
 {
     const qreal ratio = devicePixelRatioF();
     const QColor windowText = palette().color(QPalette::WindowText);
-    QImage scratch(QSize(kTabSheetRect.size()) * ratio, QImage::Format_RGB32);
+    QImage scratch(size() * ratio, QImage::Format_RGB32);
     scratch.setDevicePixelRatio(ratio);
     // The widget's logical dpi, so that the fonts resolve to the engines the canvas uses.
     scratch.setDotsPerMeterX(qRound(logicalDpiX() / 0.0254));
@@ -99,14 +128,15 @@ void Canvas::warmUp()
     qint64 cachedBytes = 0;
     for (int tick = 0; tick < kRepertoireTicks; ++tick) {
         exercise.Button1Click();
-        for (const CanvasElement &element : kCanvasElements) {
-            if (!element.label) {
+        for (const CanvasElement &element : m_elements) {
+            const auto *kind = std::get_if<CanvasLabel>(&element.kind);
+            if (!kind) {
                 continue;
             }
-            Label label = exercise.*element.label;
+            Label label = exercise.elements().*kind->label;
             const bool hidden = !label.Visible;
             label.Visible = true;
-            const LabelLine line(element, label, windowText, this);
+            const LabelLine line(element.bounds, *kind, label, windowText, this);
             const QString key = QString::fromLatin1(element.name) + QLatin1Char('/') +
                                 QString::number(label.Font.Height()) + QLatin1Char('/') +
                                 QString::number(int(label.Font.color())) + QLatin1Char('/') +
@@ -115,12 +145,10 @@ void Canvas::warmUp()
                 continue;
             }
             drawn.insert(key);
-            if (hidden || element.transparent) {
+            if (hidden || kind->fill == Fill::Transparent) {
                 line.draw(direct);
             } else {
-                line.prepare(ratio, cream());
-                cachedBytes += qint64(line.ink().width() * ratio + 1) *
-                               qint64(line.ink().height() * ratio + 1) * 4;
+                cachedBytes += line.prepare(ratio, cream());
             }
         }
     }
@@ -136,26 +164,24 @@ void Canvas::updateChanged(const Elements &before, const Elements &after)
     // One rectangle around them all, so that the frame reaches the window system as one image
     // rather than one per rectangle of a region, which the server may show apart. Within it
     // only the pixels that change need drawing: the bounds of a picture that comes or goes, of
-    // a label that comes or goes, and the letters of a label before and after.
+    // an opaque label that comes or goes, and the letters of a label before and after.
     QRect area;
     const QColor windowText = palette().color(QPalette::WindowText);
-    for (const CanvasElement &element : kCanvasElements) {
-        if (element.label) {
-            const Label &was = before.*element.label;
-            const Label &is = after.*element.label;
-            if (!looksChanged(was, is)) {
-                continue;
-            }
-            area |= element.bounds;
-            if (was.Visible != is.Visible && !element.transparent) {
-                m_changed |= element.bounds;
-            } else {
-                m_changed |= (LabelLine(element, was, windowText, this).ink() |
-                              LabelLine(element, is, windowText, this).ink()) &
-                             element.bounds;
-            }
-        } else if (looksChanged(before.*element.picture, after.*element.picture)) {
-            area |= element.bounds;
+    for (const CanvasElement &element : m_elements) {
+        if (!looksChanged(element, before, after)) {
+            continue;
+        }
+        area |= element.bounds;
+        const auto *kind = std::get_if<CanvasLabel>(&element.kind);
+        const bool letters =
+            kind && (kind->fill == Fill::Transparent ||
+                     (before.*kind->label).Visible == (after.*kind->label).Visible);
+        if (letters) {
+            m_changed |=
+                (LabelLine(element.bounds, *kind, before.*kind->label, windowText, this).ink() |
+                 LabelLine(element.bounds, *kind, after.*kind->label, windowText, this).ink()) &
+                element.bounds;
+        } else {
             m_changed |= element.bounds;
         }
     }
@@ -174,7 +200,7 @@ void Canvas::paintEvent(QPaintEvent *event)
     QPainter painter(this);
     // Only the window's own image keeps what earlier frames drew; a paint asked for by the
     // window system or into another device draws all it is given.
-    const bool onlyChanged = event->rect() == m_requested && backingStore() &&
+    const bool onlyChanged = area == m_requested && backingStore() &&
                              painter.paintEngine() == backingStore()->paintDevice()->paintEngine();
     const QRegion changed = onlyChanged ? m_changed & area : QRegion(area);
     m_changed = QRegion();
@@ -189,11 +215,11 @@ void Canvas::paintEvent(QPaintEvent *event)
             painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
             painter.drawImage(device, m_next, device);
             painter.restore();
-            paintElements(painter, m_model, rect, m_flash, kCanvasElements.size());
+            paintElements(painter, m_model, rect, m_flash, m_elements.size());
         }
     } else {
         painter.fillRect(area, cream());
-        paintElements(painter, m_model, area, 0, kCanvasElements.size());
+        paintElements(painter, m_model, area, 0, m_elements.size());
     }
     // Once this frame has been handed to the window system.
     scheduleNext();
@@ -201,7 +227,7 @@ void Canvas::paintEvent(QPaintEvent *event)
 
 void Canvas::scheduleNext()
 {
-    if (m_model.Timer1.Enabled && !m_preparing) {
+    if (m_foresight && m_model.Timer1.Enabled && !m_preparing) {
         m_preparing = true;
         QTimer::singleShot(0, this, &Canvas::prepareNext);
     }
@@ -213,7 +239,7 @@ bool Canvas::foreseen() const
         return false;
     }
     for (std::size_t i = 0; i < m_flash; ++i) {
-        if (!sameLooks(kCanvasElements.at(i), m_nextState, m_model)) {
+        if (!sameState(m_elements[i], m_nextState, m_model)) {
             return false;
         }
     }
@@ -223,7 +249,7 @@ bool Canvas::foreseen() const
 void Canvas::prepareNext()
 {
     m_preparing = false;
-    if (!m_model.Timer1.Enabled || !isVisible()) {
+    if (!m_foresight || !m_model.Timer1.Enabled || !isVisible()) {
         return;
     }
     // On X11 the server reads a flushed frame from memory it shares with the window, and the
@@ -234,10 +260,7 @@ void Canvas::prepareNext()
         store->beginPaint(QRect(mapTo(window(), QPoint()), size()));
         store->endPaint();
     }
-    // The tick's rules, played on a copy; its clock only decides the flash, drawn live.
-    Exercise next(m_model.Label1.Font.dpi(), [] { return std::uint32_t(0); });
-    static_cast<Elements &>(next) = m_model;
-    next.Button1Click();
+    const Elements next = m_foresight();
 
     const qreal ratio = devicePixelRatioF();
     QRect area;
@@ -247,9 +270,8 @@ void Canvas::prepareNext()
         area = rect();
     } else {
         for (std::size_t i = 0; i < m_flash; ++i) {
-            const CanvasElement &element = kCanvasElements.at(i);
-            if (!sameLooks(element, m_nextState, next)) {
-                area |= element.bounds;
+            if (!sameState(m_elements[i], m_nextState, next)) {
+                area |= m_elements[i].bounds;
             }
         }
     }
@@ -277,56 +299,50 @@ void Canvas::paintElements(QPainter &painter, const Elements &model, const QRect
                            [&](const QRect &rect) { return rect.intersects(bounds); });
     };
     for (std::size_t i = from; i < to; ++i) {
-        const CanvasElement &element = kCanvasElements.at(i);
+        const CanvasElement &element = m_elements[i];
         const QRect clip = element.bounds & area;
-        if (clip.isEmpty()) {
+        if (clip.isEmpty() || !visible(element, model)) {
             continue;
         }
         painter.setClipRect(clip);
-        if (element.label) {
-            const Label &label = model.*element.label;
-            paintLabel(painter, element, label, coversOthers(element.bounds));
-            if (label.Visible) {
-                painted.push_back(clip);
-            }
-        } else if ((model.*element.picture).Visible) {
-            paintPicture(painter, element);
-            painted.push_back(clip);
+        if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
+            paintLabel(painter, element.bounds, *label, model.*label->label,
+                       coversOthers(element.bounds));
+        } else {
+            paintPicture(painter, element.bounds, std::get<CanvasPicture>(element.kind));
         }
+        painted.push_back(clip);
     }
 }
 
-// An opaque label fills its bounds with the tab's colour first; where nothing has been painted
-// below it yet, the tab's own fill has done that already.
-void Canvas::paintLabel(QPainter &painter, const CanvasElement &element, const Label &label,
-                        bool coversOthers) const
+// One line, cut at both ends when too wide. An opaque label fills its bounds first; where
+// nothing has been painted below it yet, the tab's own fill has done that already.
+void Canvas::paintLabel(QPainter &painter, const QRect &bounds, const CanvasLabel &element,
+                        const Label &label, bool coversOthers) const
 {
-    if (!label.Visible) {
-        return;
+    if (element.fill == Fill::Opaque && coversOthers) {
+        painter.fillRect(bounds, cream());
     }
-    if (!element.transparent && coversOthers) {
-        painter.fillRect(element.bounds, cream());
-    }
-    const LabelLine line(element, label, palette().color(QPalette::WindowText), this);
+    const LabelLine line(bounds, element, label, palette().color(QPalette::WindowText), this);
     if (line.isEmpty()) {
         return;
     }
-    if (element.transparent) {
+    if (element.fill == Fill::Transparent) {
         line.draw(painter);
     } else {
         line.drawCached(painter, cream());
     }
 }
 
-// At natural size in device pixels, never scaled, at the element's top-left corner.
-void Canvas::paintPicture(QPainter &painter, const CanvasElement &element)
+// Drawn for the device's pixels, never scaled, at the element's top-left corner.
+void Canvas::paintPicture(QPainter &painter, const QRect &bounds, const CanvasPicture &element)
 {
-    QPixmap &pixmap = m_pictures.at(static_cast<std::size_t>(element.pictureNumber - 1));
-    const qreal ratio = devicePixelRatioF();
+    QPixmap &pixmap = m_pictures.at(static_cast<std::size_t>(element.number - 1));
+    const qreal ratio = painter.device()->devicePixelRatioF();
     if (pixmap.devicePixelRatio() != ratio) {
-        pixmap.setDevicePixelRatio(ratio);
+        pixmap = screenPicture(element.number, ratio);
     }
-    painter.drawPixmap(element.bounds.topLeft(), pixmap);
+    painter.drawPixmap(bounds.topLeft(), pixmap);
 }
 
 } // namespace dormivista

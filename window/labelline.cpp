@@ -16,22 +16,24 @@ constexpr int kInkMargin = 2;
 
 } // namespace
 
-LabelLine::LabelLine(const CanvasElement &element, const Label &label, const QColor &windowText,
-                     const QPaintDevice *device)
+LabelLine::LabelLine(const QRect &bounds, const CanvasLabel &element, const Label &label,
+                     const QColor &windowText, const QPaintDevice *device)
 {
     if (!label.Visible || label.Caption.empty()) {
         return;
     }
     m_text = QString::fromStdString(label.Caption);
-    m_font = font(element.face, label.Font.Height(), element.weight, element.slant);
+    m_font = font(element.font, label.Font.Height());
     m_colour = color(label.Font.color(), windowText);
-    // One line, centred horizontally; a transparent label's line is centred vertically too.
+    // One line, left or centred across, at the top or centred up and down.
     const QFontMetrics metrics(m_font, const_cast<QPaintDevice *>(device));
-    const QRect &bounds = element.bounds;
     const int advance = metrics.horizontalAdvance(m_text);
-    const int left = bounds.left() + (bounds.width() - advance) / 2;
+    int left = bounds.left();
+    if (element.alignment & Qt::AlignHCenter) {
+        left += (bounds.width() - advance) / 2;
+    }
     int top = bounds.top();
-    if (element.transparent) {
+    if (element.alignment & Qt::AlignVCenter) {
         top += (bounds.height() - metrics.height()) / 2;
     }
     m_baseline = QPoint(left, top + metrics.ascent());
@@ -72,12 +74,14 @@ QPixmap LabelLine::cached(qreal devicePixelRatio, const QColor &background, QRec
     return pixmap;
 }
 
-void LabelLine::prepare(qreal devicePixelRatio, const QColor &background) const
+qint64 LabelLine::prepare(qreal devicePixelRatio, const QColor &background) const
 {
-    if (!isEmpty()) {
-        QRect device;
-        cached(devicePixelRatio, background, &device);
+    if (isEmpty()) {
+        return 0;
     }
+    QRect device;
+    cached(devicePixelRatio, background, &device);
+    return qint64(device.width()) * device.height() * 4;
 }
 
 void LabelLine::drawCached(QPainter &painter, const QColor &background) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QFont>
 #include <QPixmap>
 #include <QPoint>
@@ -11,7 +12,7 @@ class QPainter;
 
 namespace dormivista {
 
-struct CanvasElement;
+struct CanvasLabel;
 struct Label;
 
 // The one line a visible label with a caption draws: its font, colour and place in the canvas,
@@ -21,8 +22,8 @@ class LabelLine
 public:
     // An empty line when the label is hidden or has no caption. The device gives the metrics;
     // windowText stands in for clWindowText.
-    LabelLine(const CanvasElement &element, const Label &label, const QColor &windowText,
-              const QPaintDevice *device);
+    LabelLine(const QRect &bounds, const CanvasLabel &element, const Label &label,
+              const QColor &windowText, const QPaintDevice *device);
 
     bool isEmpty() const { return m_text.isEmpty(); }
     QRect ink() const { return m_ink; }
@@ -33,8 +34,8 @@ public:
     // the painter's device pixel ratio, and kept in the application's pixmap cache: the same
     // pixels as draw() over that colour.
     void drawCached(QPainter &painter, const QColor &background) const;
-    // Makes the picture drawCached() uses, if it is not cached yet.
-    void prepare(qreal devicePixelRatio, const QColor &background) const;
+    // Makes the picture drawCached() uses, if it is not cached yet; returns its size in bytes.
+    qint64 prepare(qreal devicePixelRatio, const QColor &background) const;
 
 private:
     QPixmap cached(qreal devicePixelRatio, const QColor &background, QRect *device) const;

@@ -19,6 +19,7 @@
 #include "elements.h"
 #include "form1.h"
 #include "pictures.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QAbstractButton>
@@ -203,6 +204,7 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QApplication::setWindowIcon(dormivista::programIcon());
+    dormivista::useClassicStyle();
     const auto window = std::make_unique<dormivista::TForm1>();
     window->show();
     run.windowArea = std::max(1, window->width() * window->height());

@@ -67,7 +67,7 @@ protected:
 
 } // namespace
 
-class TestCanvas : public QObject
+class TestFrames : public QObject
 {
     Q_OBJECT
 private slots:
@@ -90,7 +90,7 @@ private:
     PaintRecorder m_recorder;
 };
 
-void TestCanvas::init()
+void TestFrames::init()
 {
     m_now = firstMillisecond(false);
     m_form = std::make_unique<TForm1>([this] { return m_now; });
@@ -106,12 +106,12 @@ void TestCanvas::init()
     QCoreApplication::processEvents();
 }
 
-void TestCanvas::cleanup()
+void TestFrames::cleanup()
 {
     m_form.reset();
 }
 
-void TestCanvas::tick(bool flash)
+void TestFrames::tick(bool flash)
 {
     m_now = firstMillisecond(flash);
     m_recorder.regions.clear();
@@ -121,7 +121,7 @@ void TestCanvas::tick(bool flash)
 }
 
 // What the window system was given: the window's backing store.
-QImage TestCanvas::shown() const
+QImage TestFrames::shown() const
 {
     QPaintDevice *device = m_form->backingStore()->paintDevice();
     if (device->devType() == QInternal::Pixmap) {
@@ -132,7 +132,7 @@ QImage TestCanvas::shown() const
 
 // Through two passes of the phrases and a little more, so that both colour changes and every
 // message of the big label come by, with the flash on the given ticks.
-void TestCanvas::shownMatchesFreshRender_data()
+void TestFrames::shownMatchesFreshRender_data()
 {
     QTest::addColumn<int>("flashEvery");
     QTest::addColumn<int>("flashRun");
@@ -141,7 +141,7 @@ void TestCanvas::shownMatchesFreshRender_data()
     QTest::newRow("flashes on three ticks in a row") << 37 << 3;
 }
 
-void TestCanvas::shownMatchesFreshRender()
+void TestFrames::shownMatchesFreshRender()
 {
     QFETCH(int, flashEvery);
     QFETCH(int, flashRun);
@@ -156,7 +156,7 @@ void TestCanvas::shownMatchesFreshRender()
 
 // A region of several rectangles reaches the window system as one image per rectangle, which
 // the server may show apart.
-void TestCanvas::oneRectanglePerTick()
+void TestFrames::oneRectanglePerTick()
 {
     int painted = 0;
     for (int n = 1; n <= kCycleLength; ++n) {
@@ -175,5 +175,5 @@ void TestCanvas::oneRectanglePerTick()
     QCOMPARE(painted, kCycleLength - 1);
 }
 
-QTEST_MAIN(TestCanvas)
-#include "tst_canvas.moc"
+QTEST_MAIN(TestFrames)
+#include "tst_frames.moc"
