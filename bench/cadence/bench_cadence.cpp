@@ -8,6 +8,11 @@
 // interval: the best wake-up the kernel gives a thread on this machine. A run of 600 seconds
 // ends by the window's own time limit. The load scenarios keep every core busy with spinning
 // processes. Needs a display: Xvfb, or QT_QPA_PLATFORM=offscreen.
+//
+// On an X display this process also watches the window's frames arrive at the X server through
+// the DAMAGE extension, from a connection of its own, and fills a small window of its own after
+// every wake of the sleeping thread, watched the same way: the floor of that measuring chain.
+// bench/cadence/run.sh runs it on private X servers with a window manager.
 
 #include "frames.h"
 #include "probe.h"
