@@ -2,6 +2,7 @@
 
 #include "canvas.h"
 #include "definition.h"
+#include "fixedsizekeeper.h"
 #include "helppage.h"
 #include "pagecontrol.h"
 #include "pictures.h"
@@ -70,6 +71,7 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     setWindowTitle(kTitle);
     setWindowIcon(programIcon());
     setFixedSize(kClientSize);
+    new FixedSizeKeeper(this);
     setFont(windowFont());
     QPalette cream = QApplication::palette();
     cream.setColor(QPalette::Window, color(Color::clCream));
@@ -142,13 +144,14 @@ bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *re
 void TForm1::centreOnceFramed()
 {
     // While the window manager reparents the window, Qt may read the frame of a parent that
-    // is not laid out yet; only a frame around the whole window is the real one.
+    // is not laid out yet; only a believable frame around the whole window is the real one.
     const QWindow *window = windowHandle();
     if (m_framed || !isVisible() || !window) {
         return;
     }
+    const QRect client = window->geometry();
     const QRect frame = window->frameGeometry();
-    if (frame == window->geometry() || !frame.contains(window->geometry())) {
+    if (frame == client || outerSize(frame, client) == outerSize(client, client)) {
         return;
     }
     m_framed = true;
@@ -165,8 +168,9 @@ void TForm1::centre()
     for (const QScreen *screen : primary->virtualSiblings()) {
         screens.append(screen->geometry());
     }
-    window->setFramePosition(centredPosition(
-        window->frameGeometry().size(), primary->virtualGeometry(), screens, primary->geometry()));
+    window->setFramePosition(centredPosition(outerSize(window->frameGeometry(), window->geometry()),
+                                             primary->virtualGeometry(), screens,
+                                             primary->geometry()));
 }
 
 } // namespace dormivista

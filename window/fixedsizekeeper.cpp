@@ -1,0 +1,125 @@
+#include "fixedsizekeeper.h"
+
+#include "placement.h"
+
+#include <QEvent>
+#include <QResizeEvent>
+#include <QWidget>
+#include <QWindow>
+
+namespace dormivista {
+
+namespace {
+
+constexpr Qt::WindowStates kSizingStates = Qt::WindowMaximized | Qt::WindowFullScreen;
+
+} // namespace
+
+FixedSizeKeeper::FixedSizeKeeper(QWidget *window) : QObject(window), m_window(window)
+{
+    m_window->installEventFilter(this);
+}
+
+QSize FixedSizeKeeper::fixedSize() const
+{
+    const QSize minimum = m_window->minimumSize();
+    return minimum == m_window->maximumSize() ? minimum : QSize();
+}
+
+// The widget's own events tell its size as Qt has it, which is where its children go; the
+// platform window's events are the window system's reports, the only ones that say whether
+// the window manager took a request.
+bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window) {
+        if (event->type() == QEvent::Show && !m_platformWindow && m_window->windowHandle()) {
+            m_platformWindow = m_window->windowHandle();
+            m_platformWindow->installEventFilter(this);
+        } else if (event->type() == QEvent::Resize) {
+            centreContent();
+        }
+    } else if (watched == m_platformWindow && m_platformWindow) {
+        if (event->type() == QEvent::Resize) {
+            reported(static_cast<QResizeEvent *>(event)->size());
+        } else if (event->type() == QEvent::WindowStateChange) {
+            reported(m_platformWindow->size());
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
+void FixedSizeKeeper::reported(QSize size)
+{
+    const QSize fixed = fixedSize();
+    const Qt::WindowStates states = m_platformWindow->windowStates();
+    if (!fixed.isValid() || (states & Qt::WindowMinimized)) {
+        return;
+    }
+    if (size == fixed && !(states & kSizingStates)) {
+        // Some window managers put a window that leaves a state back at the size it had but
+        // not at its place (fluxbox keeps the top of the maximised one).
+        // The place is the client area's: full screen has no frame, so the frame's place is
+        // known only for the window as it is now.
+        const QPoint place = m_platformWindow->position();
+        if (m_unanswered > 0 && place != m_place) {
+            m_platformWindow->setFramePosition(m_platformWindow->framePosition() + m_place - place);
+        }
+        m_unanswered = 0;
+        return;
+    }
+    // The platform window's report reaches this filter before the widget learns of it, so
+    // the widget still stands where it was before the window manager moved it.
+    if (!m_queued && m_unanswered == 0) {
+        m_place = m_window->geometry().topLeft();
+    }
+    // Act once Qt has handled the whole report: the window manager sends a state and a size
+    // for one maximise, and the widget learns its new size after the platform window does.
+    if (!m_queued && m_unanswered < kRounds) {
+        m_queued = true;
+        QMetaObject::invokeMethod(this, &FixedSizeKeeper::giveBack, Qt::QueuedConnection);
+    }
+}
+
+void FixedSizeKeeper::giveBack()
+{
+    m_queued = false;
+    const QSize fixed = fixedSize();
+    const Qt::WindowStates states = m_platformWindow->windowStates();
+    if (!fixed.isValid() || (states & Qt::WindowMinimized) ||
+        (m_platformWindow->size() == fixed && !(states & kSizingStates))) {
+        return;
+    }
+    ++m_unanswered;
+    // Leaving a state, the window manager puts back the place and size the window had before
+    // it; a size asked for at the same time would keep the maximised or full-screen place.
+    if (states & kSizingStates) {
+        m_window->setWindowState(m_window->windowState() & ~kSizingStates);
+        m_platformWindow->setWindowStates(states & ~kSizingStates);
+        return;
+    }
+    // The widget asks only when its own size differs; the platform window asks whatever
+    // the widget believes, as after a refused request the two may disagree.
+    m_window->resize(fixed);
+    m_platformWindow->resize(fixed);
+}
+
+void FixedSizeKeeper::centreContent()
+{
+    const QSize fixed = fixedSize();
+    if (!fixed.isValid()) {
+        return;
+    }
+    const QPoint offset = centredOffset(fixed, m_window->size());
+    const QPoint shift = offset - m_offset;
+    if (shift.isNull()) {
+        return;
+    }
+    for (QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            child->move(child->pos() + shift);
+        }
+    }
+    m_offset = offset;
+}
+
+} // namespace dormivista
