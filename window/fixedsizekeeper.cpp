@@ -41,6 +41,8 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
     } else if (watched == m_platformWindow && m_platformWindow) {
         if (event->type() == QEvent::Resize) {
             reported(static_cast<QResizeEvent *>(event)->size());
+        } else if (event->type() == QEvent::Move) {
+            notePlace();
         } else if (event->type() == QEvent::WindowStateChange) {
             reported(m_platformWindow->size());
         }
@@ -56,27 +58,56 @@ void FixedSizeKeeper::reported(QSize size)
         return;
     }
     if (size == fixed && !(states & kSizingStates)) {
-        // Some window managers put a window that leaves a state back at the size it had but
-        // not at its place (fluxbox keeps the top of the maximised one).
-        // The place is the client area's: full screen has no frame, so the frame's place is
-        // known only for the window as it is now.
+        // Some window managers put a window that leaves a state back at its size but not at
+        // its place (fluxbox keeps the top of the maximised one). The place is the client
+        // area's, since full screen has no frame: the frame is known only as it is now.
         const QPoint place = m_platformWindow->position();
-        if (m_unanswered > 0 && place != m_place) {
+        if (m_returning && place != m_place) {
             m_platformWindow->setFramePosition(m_platformWindow->framePosition() + m_place - place);
         }
-        m_unanswered = 0;
+        m_returning = false;
+        notePlace();
         return;
     }
-    // The platform window's report reaches this filter before the widget learns of it, so
-    // the widget still stands where it was before the window manager moved it.
-    if (!m_queued && m_unanswered == 0) {
-        m_place = m_window->geometry().topLeft();
+    if (!m_returning && !m_queued) {
+        // A window manager may move the window by its border as it starts the change
+        // (fluxbox takes the border away before full screen): a small move just before the
+        // change is part of it, and the place before that move is where the window stood.
+        const bool startedTheChange = m_sinceNoted.isValid() &&
+                                      !m_sinceNoted.hasExpired(kTransitionMs) &&
+                                      (m_noted - m_place).manhattanLength() <= kTransitionPixels;
+        if (!startedTheChange) {
+            m_place = m_noted;
+        }
+        // Another change, or the same long after the last round, is the user's, not the
+        // window manager's answer to the round.
+        const Change change{states & kSizingStates, size};
+        if (change != m_change || !m_lastRound.isValid() || m_lastRound.hasExpired(kQuietMs)) {
+            m_rounds = 0;
+        }
+        m_change = change;
     }
     // Act once Qt has handled the whole report: the window manager sends a state and a size
     // for one maximise, and the widget learns its new size after the platform window does.
-    if (!m_queued && m_unanswered < kRounds) {
+    if (!m_queued && m_rounds < kRounds) {
         m_queued = true;
         QMetaObject::invokeMethod(this, &FixedSizeKeeper::giveBack, Qt::QueuedConnection);
+    }
+}
+
+// The platform window knows its place from the window system; the widget's idea of it may
+// lag or be taken relative to the frame while the window manager reparents the window.
+void FixedSizeKeeper::notePlace()
+{
+    const Qt::WindowStates states = m_platformWindow->windowStates();
+    if (!m_returning && !m_queued && m_platformWindow->size() == fixedSize() &&
+        !(states & (kSizingStates | Qt::WindowMinimized))) {
+        const QPoint place = m_platformWindow->position();
+        if (place != m_noted) {
+            m_place = m_noted;
+            m_noted = place;
+            m_sinceNoted.start();
+        }
     }
 }
 
@@ -89,7 +120,9 @@ void FixedSizeKeeper::giveBack()
         (m_platformWindow->size() == fixed && !(states & kSizingStates))) {
         return;
     }
-    ++m_unanswered;
+    ++m_rounds;
+    m_lastRound.start();
+    m_returning = true;
     // Leaving a state, the window manager puts back the place and size the window had before
     // it; a size asked for at the same time would keep the maximised or full-screen place.
     if (states & kSizingStates) {

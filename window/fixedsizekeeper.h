@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
 #include <QSize>
@@ -22,9 +23,14 @@ public:
     // Watches the widget from its first show on; the keeper is the widget's child.
     explicit FixedSizeKeeper(QWidget *window);
 
-    // How many times in a row the size is asked for again without the window system
-    // reporting the fixed size back, before the keeper lets the window manager have its way.
+    // How many times the size is asked for again for the same change, each round started
+    // within kQuietMs of the one before, before the keeper lets the window manager have its
+    // way: one that answers each return with the same change insists.
     static constexpr int kRounds = 3;
+    static constexpr int kQuietMs = 2000;
+    // A move this close before a change, and this small, belongs to the change.
+    static constexpr int kTransitionMs = 100;
+    static constexpr int kTransitionPixels = 8;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -33,6 +39,8 @@ private:
     QSize fixedSize() const;
     // The window system reported a size or a state.
     void reported(QSize size);
+    // Notes where the window stands while it is as it should be.
+    void notePlace();
     void giveBack();
     void centreContent();
 
@@ -43,7 +51,21 @@ private:
     // The client area's place before the window manager changed the window, where it goes
     // back.
     QPoint m_place;
-    int m_unanswered = 0;
+    // The latest place seen while the window was as it should be, and when it was seen.
+    QPoint m_noted;
+    QElapsedTimer m_sinceNoted;
+    // What the window manager did first in the latest change: its states, and the size.
+    struct Change
+    {
+        Qt::WindowStates states;
+        QSize size;
+        bool operator==(const Change &) const = default;
+    };
+    Change m_change;
+    QElapsedTimer m_lastRound;
+    int m_rounds = 0;
+    // A round has asked for the size and state back; the window system has not reported them.
+    bool m_returning = false;
     bool m_queued = false;
 };
 
