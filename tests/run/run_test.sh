@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the program under a private Xvfb with openbox and checks it from outside as a user
 # would see it: the window's title, stacking, size and place, a start click, the stimulus on
-# the screen, the exit codes of closing it and of Esc, and the start without a display.
+# the screen, the exit codes of closing it and of Esc, and the start without a display; then
+# under fluxbox and icewm, its size and place kept against maximise, resize and full screen.
 # Usage: run_test.sh PROGRAM OUTPUT_FOLDER
 set -uo pipefail
 program=$1
@@ -203,6 +204,105 @@ if command -v xrdb >/dev/null; then
     check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
 else
     fail "xrdb is missing (package x11-xserver-utils)"
+fi
+
+# --- Window managers that change a window's size whatever its size hints say: fluxbox
+# maximises it (to 1280 x 985 here), and both fluxbox and icewm take a resize or a full
+# screen request. The window opens centred, on top and at its size, and after each request
+# it is back at its size and place, its state without maximised or full screen, showing the
+# same start picture at the same place on the screen.
+echo "Xft.dpi: 96" | xrdb -merge 2>/dev/null
+
+# Starts the named window manager in place of the one running, with a home of its own for
+# the files it writes, and waits until it has taken the screen.
+switch_wm() { # switch_wm NAME COMMAND...
+    local name=$1 check
+    shift
+    kill "$wm_pid" 2>/dev/null
+    wait "$wm_pid" 2>/dev/null
+    mkdir -p "$out/$name-home"
+    HOME=$out/$name-home "$@" >>"$out/$name.log" 2>&1 &
+    wm_pid=$!
+    pids+=("$wm_pid")
+    for _ in $(seq 100); do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+        [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$name" &&
+            return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The start picture's place (tab 408, 24, 225 x 217) in a screenshot of the screen.
+start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
+    convert "$1" -crop 225x217+$(($2 + 12 + 408))+$(($3 + 32 + 24)) +repage "$4"
+}
+
+# Waits up to 5 s for the window to be back at the given place and its own size, neither
+# maximised nor full screen; sets x, y, w, h and state as last seen.
+wait_restored() { # wait_restored X Y
+    local info
+    for _ in $(seq 100); do
+        info=$(xwininfo -id "$window" 2>/dev/null)
+        x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+        y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+        w=$(sed -n 's/.*Width: *//p' <<<"$info")
+        h=$(sed -n 's/.*Height: *//p' <<<"$info")
+        state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)
+        if [[ $x == "$1" && $y == "$2" && ${w}x$h == 724x308 ]] &&
+            ! grep -q 'MAXIMIZED\|FULLSCREEN' <<<"$state"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+fixed_size_under() { # fixed_size_under NAME COMMAND...
+    local name=$1 home_x home_y request differ
+    switch_wm "$@" || { fail "$name takes the screen"; return; }
+    start_program
+    wait_centred
+    placed=$?
+    check "$name: the frame is centred (client at $x,$y)" test "$placed" -eq 0
+    check "$name: the client area is 724 x 308 (got ${w}x$h)" test "${w}x$h" = 724x308
+    check "$name: the window stays on top" \
+        bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+    home_x=$x
+    home_y=$y
+    import -window root "$out/$name-idle.png"
+    start_picture "$out/$name-idle.png" "$x" "$y" "$out/$name-picture.png"
+    for request in maximise resize fullscreen; do
+        case $request in
+        maximise) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
+        resize) xdotool windowsize "$window" 1000 700 ;;
+        fullscreen) wmctrl -i -r "$window" -b add,fullscreen ;;
+        esac
+        # The window manager acts first; the window gives its change back after it.
+        sleep 0.5
+        wait_restored "$home_x" "$home_y"
+        placed=$?
+        check "$name, $request: back at ${home_x},$home_y and 724 x 308 (got ${w}x$h at $x,$y)" \
+            test "$placed" -eq 0
+        import -window root "$out/$name-$request.png"
+        start_picture "$out/$name-$request.png" "$home_x" "$home_y" \
+            "$out/$name-$request-picture.png"
+        differ=$(compare -metric AE "$out/$name-picture.png" "$out/$name-$request-picture.png" \
+            null: 2>&1)
+        check "$name, $request: the start picture is on the screen where it was ($differ differ)" \
+            test "$differ" = 0
+    done
+    xdotool windowactivate --sync "$window" key alt+F4
+    wait_program
+    check "$name: closing the window exits with 0 (got $rc)" test "$rc" = 0
+}
+
+if command -v fluxbox >/dev/null && command -v icewm >/dev/null && command -v wmctrl >/dev/null
+then
+    fixed_size_under fluxbox fluxbox
+    fixed_size_under icewm icewm
+else
+    fail "fluxbox, icewm or wmctrl is missing (packages fluxbox, icewm, wmctrl)"
 fi
 
 echo "$failures failed"
