@@ -130,9 +130,9 @@ void FixedSizeKeeper::giveBack()
         m_platformWindow->setWindowStates(states & ~kSizingStates);
         return;
     }
-    // The widget asks only when its own size differs; the platform window asks whatever
-    // the widget believes, as after a refused request the two may disagree.
-    m_window->resize(fixed);
+    // Asked through the platform window, the widget keeps the size the window system last
+    // reported until it reports another: resized through the widget, it would take the fixed
+    // size at once and keep it even where the window manager refuses it.
     m_platformWindow->resize(fixed);
 }
 
@@ -153,6 +153,9 @@ void FixedSizeKeeper::centreContent()
         }
     }
     m_offset = offset;
+    // Qt keeps what a resized window showed where it still lies inside; the children's old
+    // places are part of that, so the whole window is painted anew.
+    m_window->update();
 }
 
 } // namespace dormivista
