@@ -2,7 +2,8 @@
 # Runs the program under a private Xvfb with openbox and checks it from outside as a user
 # would see it: the window's title, stacking, size and place, a start click, the stimulus on
 # the screen, the exit codes of closing it and of Esc, and the start without a display; then
-# under fluxbox and icewm, its size and place kept against maximise, resize and full screen.
+# under fluxbox and icewm, its size and place kept against maximise, resize and full screen,
+# and under i3, its content centred in a tile whose size i3 insists on.
 # Usage: run_test.sh PROGRAM OUTPUT_FOLDER
 set -uo pipefail
 program=$1
@@ -238,16 +239,21 @@ start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
     convert "$1" -crop 225x217+$(($2 + 12 + 408))+$(($3 + 32 + 24)) +repage "$4"
 }
 
+# Sets x and y to the client area's place on the screen, w and h to its size.
+read_geometry() {
+    local info
+    info=$(xwininfo -id "$window" 2>/dev/null)
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
 # Waits up to 5 s for the window to be back at the given place and its own size, neither
 # maximised nor full screen; sets x, y, w, h and state as last seen.
 wait_restored() { # wait_restored X Y
-    local info
     for _ in $(seq 100); do
-        info=$(xwininfo -id "$window" 2>/dev/null)
-        x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-        y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-        w=$(sed -n 's/.*Width: *//p' <<<"$info")
-        h=$(sed -n 's/.*Height: *//p' <<<"$info")
+        read_geometry
         state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)
         if [[ $x == "$1" && $y == "$2" && ${w}x$h == 724x308 ]] &&
             ! grep -q 'MAXIMIZED\|FULLSCREEN' <<<"$state"; then
@@ -303,6 +309,48 @@ then
     fixed_size_under icewm icewm
 else
     fail "fluxbox, icewm or wmctrl is missing (packages fluxbox, icewm, wmctrl)"
+fi
+
+# --- i3 floats a window of fixed size, but tiles it when told and then keeps the tile's size
+# whatever the window asks: the window's content stands centred in the tile, the start picture
+# where centring puts it.
+content_centred_under_i3() {
+    local offset_x offset_y differ
+    printf 'font pango:monospace 8\n' >"$out/i3.config"
+    switch_wm i3 i3 -c "$out/i3.config" || { fail "i3 takes the screen"; return; }
+    start_program
+    # i3 sets no frame extents and puts the client area where the frame was asked to go.
+    sleep 0.5
+    read_geometry
+    check "i3 floating: the client area is 724 x 308 (got ${w}x$h)" test "${w}x$h" = 724x308
+    import -window root "$out/i3-floating.png"
+    start_picture "$out/i3-floating.png" "$x" "$y" "$out/i3-picture.png"
+    i3-msg '[class="^Dormivista$"] floating disable' >/dev/null
+    for _ in $(seq 100); do
+        read_geometry
+        [[ -n $w && $w != 724 ]] && break
+        sleep 0.05
+    done
+    # The window asks for its size back once; i3 refuses without a word.
+    sleep 0.5
+    read_geometry
+    check "i3 tiled: the window has the tile's size (${w}x$h)" test "${w}x$h" != 724x308
+    offset_x=$(((w - 724) / 2))
+    offset_y=$(((h - 308) / 2))
+    import -window root "$out/i3-tiled.png"
+    start_picture "$out/i3-tiled.png" $((x + offset_x)) $((y + offset_y)) \
+        "$out/i3-tiled-picture.png"
+    differ=$(compare -metric AE "$out/i3-picture.png" "$out/i3-tiled-picture.png" null: 2>&1)
+    check "i3 tiled: the start picture stands centred in the tile ($differ differ)" \
+        test "$differ" = 0
+    xdotool windowactivate --sync "$window" key Escape
+    wait_program
+    check "i3 tiled: Esc exits with 0 (got $rc)" test "$rc" = 0
+}
+if command -v i3 >/dev/null; then
+    content_centred_under_i3
+else
+    fail "i3 is missing (package i3-wm)"
 fi
 
 echo "$failures failed"
