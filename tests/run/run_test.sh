@@ -220,6 +220,11 @@ switch_wm() { # switch_wm NAME COMMAND...
     local name=$1 check
     shift
     kill "$wm_pid" 2>/dev/null
+    for _ in $(seq 100); do
+        kill -0 "$wm_pid" 2>/dev/null || break
+        sleep 0.05
+    done
+    kill -9 "$wm_pid" 2>/dev/null
     wait "$wm_pid" 2>/dev/null
     mkdir -p "$out/$name-home"
     HOME=$out/$name-home "$@" >>"$out/$name.log" 2>&1 &
