@@ -32,9 +32,15 @@ QSize FixedSizeKeeper::fixedSize() const
 bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_window) {
-        if (event->type() == QEvent::Show && !m_platformWindow && m_window->windowHandle()) {
+        // Qt makes a new platform window where the widget's flags change after a show.
+        if (event->type() == QEvent::Show && m_platformWindow != m_window->windowHandle()) {
+            if (m_platformWindow) {
+                m_platformWindow->removeEventFilter(this);
+            }
             m_platformWindow = m_window->windowHandle();
-            m_platformWindow->installEventFilter(this);
+            if (m_platformWindow) {
+                m_platformWindow->installEventFilter(this);
+            }
         } else if (event->type() == QEvent::Resize) {
             centreContent();
         }
@@ -114,6 +120,9 @@ void FixedSizeKeeper::notePlace()
 void FixedSizeKeeper::giveBack()
 {
     m_queued = false;
+    if (!m_platformWindow) {
+        return;
+    }
     const QSize fixed = fixedSize();
     const Qt::WindowStates states = m_platformWindow->windowStates();
     if (!fixed.isValid() || (states & Qt::WindowMinimized) ||

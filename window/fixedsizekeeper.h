@@ -3,10 +3,11 @@
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPoint>
+#include <QPointer>
 #include <QSize>
+#include <QWindow>
 
 class QWidget;
-class QWindow;
 
 namespace dormivista {
 
@@ -45,7 +46,7 @@ private:
     void centreContent();
 
     QWidget *m_window;
-    QWindow *m_platformWindow = nullptr;
+    QPointer<QWindow> m_platformWindow;
     // Where the children stand relative to their places in a window of the fixed size.
     QPoint m_offset;
     // The client area's place before the window manager changed the window, where it goes
