@@ -1,6 +1,8 @@
+#include "fonts.h"
 #include "form1.h"
 #include "pictures.h"
 #include "startup.h"
+#include "style.h"
 
 #include <QApplication>
 
@@ -9,10 +11,12 @@ int main(int argc, char *argv[])
     dormivista::StartupGuard guard(argc, argv);
     QApplication app(argc, argv);
     guard.started();
+    dormivista::registerMissingFonts();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
     QApplication::setWindowIcon(dormivista::programIcon());
+    dormivista::useClassicStyle();
 
     dormivista::TForm1 form;
     form.show();

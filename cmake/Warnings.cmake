@@ -1,7 +1,14 @@
-# Every target of ours builds with the same warning set; the build stays clean under it.
+# Every target of ours builds with the same warnings, in each compiler's own words; the build
+# stays clean under them.
 function(dormivista_warnings target)
-    target_compile_options(${target} PRIVATE
-        -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Werror=return-type)
+    if(MSVC)
+        # C4265: a class with virtual functions has a non-virtual destructor;
+        # C4715: not every path returns a value.
+        target_compile_options(${target} PRIVATE /W4 /permissive- /w14265 /we4715)
+    else()
+        target_compile_options(${target} PRIVATE
+            -Wall -Wextra -Wpedantic -Wnon-virtual-dtor -Woverloaded-virtual -Werror=return-type)
+    endif()
 endfunction()
 
 # Targets that use Qt never convert char* to QString silently.

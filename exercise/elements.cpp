@@ -4,36 +4,23 @@ namespace dormivista {
 
 namespace {
 
-// A font of the window definition, designed as a character height in pixels at 96 dpi.
-LabelFont designFont(int heightAt96, Color color, int dpi)
+// A label of the given design, its height scaled from 96 dpi to the given logical dpi.
+Label label(DesignFont design, int dpi, bool visible = true, std::string caption = {})
 {
-    return LabelFont(mulDivRounded(heightAt96, dpi, kDesignDpi), color, dpi);
+    return Label{std::move(caption), visible,
+                 LabelFont(mulDivRounded(design.height, dpi, kDesignDpi), design.color, dpi)};
 }
-
-Label label(int heightAt96, Color color, int dpi, bool visible = true)
-{
-    return Label{{}, visible, designFont(heightAt96, color, dpi)};
-}
-
-constexpr int kWindowFontHeight = 11;
-constexpr int kPhraseFontHeight = 32;
-constexpr int kBigFontHeight = 29;
-constexpr int kCornerFontHeight = 16;
 
 } // namespace
 
 Elements::Elements(int dpi)
     : TabSheet1{" Главная ", true}, TabSheet2{" Справка ", true}, Button5{" Норма "},
-      Label3{"0", false, designFont(kWindowFontHeight, Color::clWindowText, dpi)},
-      Label5{"0", false, designFont(kWindowFontHeight, Color::clWindowText, dpi)},
-      Label1(label(kPhraseFontHeight, Color::clRed, dpi)),
-      Label2(label(kPhraseFontHeight, Color::clBlue, dpi)),
-      Label10(label(kBigFontHeight, Color::clSilver, dpi)),
-      Label12(label(kCornerFontHeight, Color::clWindowText, dpi)),
-      Label13(label(kCornerFontHeight, Color::clWindowText, dpi)),
-      Label14(label(kCornerFontHeight, Color::clWindowText, dpi)),
-      Label15(label(kCornerFontHeight, Color::clWindowText, dpi)), Image4{true},
-      Timer1{false, kNormalInterval}, Timer3{false, kTimeLimit}
+      Label3(label(kCounterFont, dpi, false, "0")), Label5(label(kCounterFont, dpi, false, "0")),
+      Label1(label(kUpperPhraseFont, dpi)), Label2(label(kLowerPhraseFont, dpi)),
+      Label10(label(kBigFont, dpi)), Label12(label(kCornerFont, dpi)),
+      Label13(label(kCornerFont, dpi)), Label14(label(kCornerFont, dpi)),
+      Label15(label(kCornerFont, dpi)), Image4{true}, Timer1{false, kNormalInterval},
+      Timer3{false, kTimeLimit}
 {}
 
 } // namespace dormivista

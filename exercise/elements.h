@@ -133,6 +133,24 @@ struct Timer
 };
 
 inline constexpr int kDesignDpi = 96;
+
+// A label's font as designed: its character height in pixels at 96 dpi and its colour. These
+// are the one source of the label fonts: the model starts from them, and the window definition
+// refers to them for the face and style it draws them in.
+struct DesignFont
+{
+    int height;
+    Color color;
+};
+
+// The window's own font height, which the counters and every control share.
+inline constexpr int kWindowFontHeight = 11;
+inline constexpr DesignFont kCounterFont{kWindowFontHeight, Color::clWindowText};
+inline constexpr DesignFont kUpperPhraseFont{32, Color::clRed};
+inline constexpr DesignFont kLowerPhraseFont{32, Color::clBlue};
+inline constexpr DesignFont kBigFont{29, Color::clSilver};
+inline constexpr DesignFont kCornerFont{16, Color::clWindowText};
+
 inline constexpr int kNormalInterval = 40; // ms per tick in the normal mode
 inline constexpr int kExtraInterval = 20;  // ms per tick in the extra mode
 inline constexpr int kTimeLimit = 600000;  // ms from the start click to the end

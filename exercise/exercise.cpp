@@ -91,53 +91,57 @@ std::uint32_t utcMillisecondOfDay()
     return static_cast<std::uint32_t>(sinceEpoch.count() % (24LL * 60 * 60 * 1000));
 }
 
-Exercise::Exercise(int dpi, Clock clock) : Elements(dpi), m_clock(std::move(clock)) {}
+Exercise::Exercise(int dpi, Clock clock, int timeLimitMs)
+    : m_elements(dpi), m_clock(std::move(clock))
+{
+    m_elements.Timer3.Interval = timeLimitMs;
+}
 
 void Exercise::Button1Click()
 {
     const std::uint32_t millisecond = m_clock();
 
-    TabSheet1.Caption = " Это сон ";
-    TabSheet2.TabVisible = false;
-    Panel2.Visible = false;
-    Label10.Caption.clear();
+    m_elements.TabSheet1.Caption = " Это сон ";
+    m_elements.TabSheet2.TabVisible = false;
+    m_elements.Panel2.Visible = false;
+    m_elements.Label10.Caption.clear();
 
-    int cycleCounter = advance(Label3);
-    int phraseCounter = advance(Label5);
+    int cycleCounter = advance(m_elements.Label3);
+    int phraseCounter = advance(m_elements.Label5);
 
-    Image3.Visible = flashDraw(millisecond) == kFlashDraw;
+    m_elements.Image3.Visible = flashDraw(millisecond) == kFlashDraw;
 
     if (cycleCounter > kCycleLength) {
         cycleCounter = 1;
-        Label3.Caption = "1";
-        if (Label1.Font.color() == Color::clRed) {
-            Label1.Font.setColor(Color::clBlack);
-            Label2.Font.setColor(Color::clBlack);
+        m_elements.Label3.Caption = "1";
+        if (m_elements.Label1.Font.color() == Color::clRed) {
+            m_elements.Label1.Font.setColor(Color::clBlack);
+            m_elements.Label2.Font.setColor(Color::clBlack);
         } else {
-            Label1.Font.setColor(Color::clBlack);
+            m_elements.Label1.Font.setColor(Color::clBlack);
         }
     }
     if (phraseCounter > kCycleLength) {
         phraseCounter = 1;
-        Label5.Caption = "1";
+        m_elements.Label5.Caption = "1";
     }
 
-    Label1.Caption = CurrentPhrase;
-    Label2.Caption = CurrentPhrase;
+    m_elements.Label1.Caption = m_elements.CurrentPhrase;
+    m_elements.Label2.Caption = m_elements.CurrentPhrase;
 
-    Image1.Visible = false;
-    Image2.Visible = false;
+    m_elements.Image1.Visible = false;
+    m_elements.Image2.Visible = false;
 
-    if (!PhaseFlag) {
-        PictureFlag = !PictureFlag;
-        CurrentPhrase = kPhrases[static_cast<std::size_t>((phraseCounter + 1) / 2 - 1)];
-        if (PictureFlag) {
-            Image1.Visible = true;
+    if (!m_elements.PhaseFlag) {
+        m_elements.PictureFlag = !m_elements.PictureFlag;
+        m_elements.CurrentPhrase = kPhrases[static_cast<std::size_t>((phraseCounter + 1) / 2 - 1)];
+        if (m_elements.PictureFlag) {
+            m_elements.Image1.Visible = true;
         } else {
-            Image2.Visible = true;
+            m_elements.Image2.Visible = true;
         }
     }
-    PhaseFlag = !PhaseFlag;
+    m_elements.PhaseFlag = !m_elements.PhaseFlag;
 
     pulse();
 }
@@ -145,21 +149,22 @@ void Exercise::Button1Click()
 // The big label's font size is its own pulse phase: 22 points on one tick, 100 on the next.
 void Exercise::pulse()
 {
-    if (Label10.Font.Size() == 22) {
-        Label10.Font.setSize(100);
-        if (contains(kSetA, CurrentPhrase)) {
-            Label10.Caption = "ЭТО СОН";
+    if (m_elements.Label10.Font.Size() == 22) {
+        m_elements.Label10.Font.setSize(100);
+        if (contains(kSetA, m_elements.CurrentPhrase)) {
+            m_elements.Label10.Caption = "ЭТО СОН";
         }
-        Label12.Font.setSize(12);
-        Label13.Font.setSize(12);
-        Label14.Font.setSize(13);
-        Label15.Font.setSize(13);
+        m_elements.Label12.Font.setSize(12);
+        m_elements.Label13.Font.setSize(12);
+        m_elements.Label14.Font.setSize(13);
+        m_elements.Label15.Font.setSize(13);
     } else {
-        Label10.Font.setSize(22);
-        if (contains(kSetB, CurrentPhrase)) {
-            Label10.Caption = "ВО СНЕ УВИДЕТЬ СВОИ РУКИ";
+        m_elements.Label10.Font.setSize(22);
+        if (contains(kSetB, m_elements.CurrentPhrase)) {
+            m_elements.Label10.Caption = "ВО СНЕ УВИДЕТЬ СВОИ РУКИ";
         }
-        for (Label *corner : {&Label12, &Label13, &Label14, &Label15}) {
+        for (Label *corner :
+             {&m_elements.Label12, &m_elements.Label13, &m_elements.Label14, &m_elements.Label15}) {
             corner->Font.setSize(14);
             corner->Caption = "ЭТО СОН";
         }
@@ -168,31 +173,31 @@ void Exercise::pulse()
 
 void Exercise::Button3Click()
 {
-    Timer1.Enabled = true;
-    Timer3.Enabled = true;
-    Panel1.Visible = false;
-    PhaseFlag = false;
-    PictureFlag = false;
-    Image1.Visible = true;
-    Image2.Visible = false;
-    Image4.Visible = false;
+    m_elements.Timer1.Enabled = true;
+    m_elements.Timer3.Enabled = true;
+    m_elements.Panel1.Visible = false;
+    m_elements.PhaseFlag = false;
+    m_elements.PictureFlag = false;
+    m_elements.Image1.Visible = true;
+    m_elements.Image2.Visible = false;
+    m_elements.Image4.Visible = false;
 }
 
 void Exercise::Button5Click()
 {
-    if (Button5.Caption != kNormalCaption) {
-        Button5.Caption = kNormalCaption;
-        Timer1.Interval = kNormalInterval;
+    if (m_elements.Button5.Caption != kNormalCaption) {
+        m_elements.Button5.Caption = kNormalCaption;
+        m_elements.Timer1.Interval = kNormalInterval;
     } else {
-        Button5.Caption = kExtraCaption;
-        Timer1.Interval = kExtraInterval;
+        m_elements.Button5.Caption = kExtraCaption;
+        m_elements.Timer1.Interval = kExtraInterval;
     }
 }
 
 void Exercise::Button8Click()
 {
-    exitRequested = true;
-    exitCode = 0;
+    m_elements.exitRequested = true;
+    m_elements.exitCode = 0;
 }
 
 } // namespace dormivista

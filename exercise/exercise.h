@@ -32,10 +32,16 @@ constexpr std::uint32_t flashDraw(std::uint32_t millisecondOfDay)
     return static_cast<std::uint32_t>((static_cast<std::uint64_t>(seed) * 200u) >> 32);
 }
 
-class Exercise : public Elements
+// The exercise owns the element model and is the only code that changes it: the window reads
+// the model and shows it, and every change comes from one of the handlers below.
+class Exercise
 {
 public:
-    explicit Exercise(int dpi = kDesignDpi, Clock clock = utcMillisecondOfDay);
+    // The program keeps the ten-minute time limit; tests give a shorter one.
+    explicit Exercise(int dpi = kDesignDpi, Clock clock = utcMillisecondOfDay,
+                      int timeLimitMs = kTimeLimit);
+
+    const Elements &elements() const { return m_elements; }
 
     // The stimulus tick, run by Timer1.
     void Button1Click();
@@ -50,6 +56,7 @@ public:
 private:
     void pulse();
 
+    Elements m_elements;
     Clock m_clock;
 };
 

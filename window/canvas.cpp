@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 
+#include <variant>
+
 namespace dormivista {
 
 namespace {
@@ -29,23 +31,30 @@ bool looksChanged(const Picture &before, const Picture &after)
     return before.Visible != after.Visible;
 }
 
+bool looksChanged(const CanvasElement &element, const Elements &before, const Elements &after)
+{
+    if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
+        return looksChanged(before.*label->label, after.*label->label);
+    }
+    const auto &picture = std::get<CanvasPicture>(element.kind);
+    return looksChanged(before.*picture.picture, after.*picture.picture);
+}
+
 } // namespace
 
-Canvas::Canvas(const Elements &model, QWidget *parent) : QWidget(parent), m_model(model)
+Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasElement> elements)
+    : QWidget(parent), m_model(model), m_elements(elements)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
     for (std::size_t i = 0; i < m_pictures.size(); ++i) {
-        m_pictures[i] = picture(static_cast<int>(i) + 1);
+        m_pictures[i] = picture(static_cast<int>(i) + 1, devicePixelRatioF());
     }
 }
 
 void Canvas::updateChanged(const Elements &before, const Elements &after)
 {
-    for (const CanvasElement &element : kCanvasElements) {
-        const bool changed = element.label
-                                 ? looksChanged(before.*element.label, after.*element.label)
-                                 : looksChanged(before.*element.picture, after.*element.picture);
-        if (changed) {
+    for (const CanvasElement &element : m_elements) {
+        if (looksChanged(element, before, after)) {
             update(element.bounds);
         }
     }
@@ -55,55 +64,57 @@ void Canvas::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     painter.fillRect(event->rect(), color(Color::clCream));
-    for (const CanvasElement &element : kCanvasElements) {
+    for (const CanvasElement &element : m_elements) {
         if (!element.bounds.intersects(event->rect())) {
             continue;
         }
         painter.setClipRect(element.bounds);
-        if (element.label) {
-            paintLabel(painter, element, m_model.*element.label);
-        } else if ((m_model.*element.picture).Visible) {
-            paintPicture(painter, element);
+        if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
+            paintLabel(painter, element.bounds, *label);
+        } else if (const auto &picture = std::get<CanvasPicture>(element.kind);
+                   (m_model.*picture.picture).Visible) {
+            paintPicture(painter, element.bounds, picture);
         }
     }
 }
 
-// One line, centred horizontally and cut at both ends when too wide; a transparent label's line
-// is centred vertically too, an opaque label fills its bounds first.
-void Canvas::paintLabel(QPainter &painter, const CanvasElement &element, const Label &label) const
+// One line, cut at both ends when too wide; an opaque label fills its bounds first.
+void Canvas::paintLabel(QPainter &painter, const QRect &bounds, const CanvasLabel &element) const
 {
+    const Label &label = m_model.*element.label;
     if (!label.Visible) {
         return;
     }
-    const QRect &bounds = element.bounds;
-    if (!element.transparent) {
+    if (element.fill == Fill::Opaque) {
         painter.fillRect(bounds, color(Color::clCream));
     }
     if (label.Caption.empty()) {
         return;
     }
     const QString text = QString::fromStdString(label.Caption);
-    painter.setFont(
-        dormivista::font(element.face, label.Font.Height(), element.weight, element.slant));
+    painter.setFont(dormivista::font(element.font, label.Font.Height()));
     painter.setPen(color(label.Font.color(), palette().color(QPalette::WindowText)));
     const QFontMetrics metrics = painter.fontMetrics();
-    const int left = bounds.left() + (bounds.width() - metrics.horizontalAdvance(text)) / 2;
+    int left = bounds.left();
+    if (element.alignment & Qt::AlignHCenter) {
+        left += (bounds.width() - metrics.horizontalAdvance(text)) / 2;
+    }
     int top = bounds.top();
-    if (element.transparent) {
+    if (element.alignment & Qt::AlignVCenter) {
         top += (bounds.height() - metrics.height()) / 2;
     }
     painter.drawText(QPoint(left, top + metrics.ascent()), text);
 }
 
-// At natural size in device pixels, never scaled, at the element's top-left corner.
-void Canvas::paintPicture(QPainter &painter, const CanvasElement &element)
+// Drawn for the device's pixels, never scaled, at the element's top-left corner.
+void Canvas::paintPicture(QPainter &painter, const QRect &bounds, const CanvasPicture &element)
 {
-    QPixmap &pixmap = m_pictures.at(static_cast<std::size_t>(element.pictureNumber - 1));
-    const qreal ratio = devicePixelRatioF();
+    QPixmap &pixmap = m_pictures.at(static_cast<std::size_t>(element.number - 1));
+    const qreal ratio = painter.device()->devicePixelRatioF();
     if (pixmap.devicePixelRatio() != ratio) {
-        pixmap.setDevicePixelRatio(ratio);
+        pixmap = picture(element.number, ratio);
     }
-    painter.drawPixmap(element.bounds.topLeft(), pixmap);
+    painter.drawPixmap(bounds.topLeft(), pixmap);
 }
 
 } // namespace dormivista

@@ -1,5 +1,7 @@
 #include "controlpanel.h"
 
+#include "definition.h"
+
 #include <QFrame>
 #include <QGroupBox>
 #include <QLabel>
@@ -9,58 +11,45 @@ namespace dormivista {
 
 namespace {
 
-template <typename T> T *named(T *widget, const char *name, const QRect &geometry)
+template <typename T> T *built(T *widget, const WidgetDefinition &definition)
 {
-    widget->setObjectName(QLatin1StringView(name));
-    widget->setGeometry(geometry);
+    applyDefinition(widget, definition);
     return widget;
 }
 
-QPushButton *button(QWidget *parent, const char *name, const QRect &geometry,
-                    const QString &caption)
+QPushButton *button(QWidget *parent, const WidgetDefinition &definition, const QString &caption)
 {
-    auto *result = named(new QPushButton(caption, parent), name, geometry);
+    auto *result = built(new QPushButton(caption, parent), definition);
     result->setAutoDefault(false);
     return result;
 }
 
-QGroupBox *groupBox(QWidget *parent, const char *name, const QRect &geometry,
-                    const QString &caption)
+QGroupBox *groupBox(QWidget *parent, const WidgetDefinition &definition)
 {
-    auto *result = named(new QGroupBox(caption, parent), name, geometry);
-    result->setAutoFillBackground(true);
-    return result;
+    return built(new QGroupBox(definition.caption.toString(), parent), definition);
 }
 
-void staticText(QWidget *parent, const char *name, const QRect &geometry, const QString &caption)
+void staticText(QWidget *parent, const WidgetDefinition &definition)
 {
-    auto *text = named(new QLabel(caption, parent), name, geometry);
-    text->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    text->setAutoFillBackground(true);
+    auto *text = built(new QLabel(definition.caption.toString(), parent), definition);
+    text->setAlignment(definition.alignment);
 }
 
 } // namespace
 
-ControlPanel buildControlPanel(QWidget *tab)
+ControlPanel buildControlPanel(QWidget *tab, const Elements &model)
 {
-    auto *panel = named(new QFrame(tab), "Panel1", {27, 8, 310, 105});
+    auto *panel = built(new QFrame(tab), kWindow.Panel1);
     panel->setFrameStyle(QFrame::Panel | QFrame::Raised);
     panel->setLineWidth(1);
-    panel->setAutoFillBackground(true);
 
-    auto *program = groupBox(panel, "GroupBox1", {24, 24, 89, 49}, QStringLiteral(" Программа "));
-    auto *start = button(program, "Button3", {6, 16, 75, 25}, QStringLiteral(" ОС "));
-    start->setToolTip(QStringLiteral("Упражнение показывает яркие мигающие красные и синие "
-                                     "картинки. Клавиша Esc сразу его останавливает."));
-
-    auto *modes = groupBox(panel, "GroupBox2", {120, 24, 169, 49}, QStringLiteral(" Режим "));
-    auto *mode = button(modes, "Button5", {6, 16, 75, 25}, QStringLiteral(" Норма "));
-    button(modes, "Button6", {86, 16, 75, 25}, QStringLiteral(" Синхр "))->setEnabled(false);
-
-    staticText(panel, "StaticText1", {32, 8, 217, 17},
-               QStringLiteral(" Выбрать режим, запустить программу "));
-    staticText(panel, "StaticText2", {8, 80, 289, 17},
-               QStringLiteral(" При проведении занятия смотреть в точку в центре "));
+    auto *program = groupBox(panel, kWindow.GroupBox1);
+    auto *start = button(program, kWindow.Button3, kWindow.Button3.caption.toString());
+    auto *modes = groupBox(panel, kWindow.GroupBox2);
+    auto *mode = button(modes, kWindow.Button5, QString::fromStdString(model.Button5.Caption));
+    button(modes, kWindow.Button6, kWindow.Button6.caption.toString());
+    staticText(panel, kWindow.StaticText1);
+    staticText(panel, kWindow.StaticText2);
 
     QWidget::setTabOrder(start, mode);
     return {panel, start, mode};

@@ -5,6 +5,8 @@ class QWidget;
 
 namespace dormivista {
 
+struct Elements;
+
 // Panel1 with its group boxes, buttons and static texts, built on the main tab.
 struct ControlPanel
 {
@@ -13,6 +15,7 @@ struct ControlPanel
     QPushButton *Button5; // mode button
 };
 
-ControlPanel buildControlPanel(QWidget *tab);
+// The mode button's caption is the model's.
+ControlPanel buildControlPanel(QWidget *tab, const Elements &model);
 
 } // namespace dormivista

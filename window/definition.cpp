@@ -1,5 +1,8 @@
 #include "definition.h"
 
+#include <QStringList>
+#include <QWidget>
+
 namespace dormivista {
 
 namespace {
@@ -17,23 +20,22 @@ QStringList families(Face face)
     return {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")};
 }
 
-constexpr int kWindowFontHeight = 11;
-
 } // namespace
 
-QFont font(Face face, int pixelHeight, Weight weight, Slant slant)
+QFont font(const FontDefinition &definition)
 {
-    QFont result;
-    result.setFamilies(families(face));
-    result.setPixelSize(pixelHeight);
-    result.setBold(weight == Weight::Bold);
-    result.setItalic(slant == Slant::Italic);
-    return result;
+    return font(definition, definition.height);
 }
 
-QFont windowFont()
+QFont font(const FontDefinition &definition, int pixelHeight)
 {
-    return font(Face::Window, kWindowFontHeight);
+    QFont result;
+    result.setFamilies(families(definition.face));
+    result.setPixelSize(pixelHeight);
+    result.setBold(definition.weight == Weight::Bold);
+    result.setItalic(definition.slant == Slant::Italic);
+    result.setUnderline(definition.underline == Underline::Single);
+    return result;
 }
 
 QColor color(Color named, const QColor &windowText)
@@ -45,39 +47,23 @@ QColor color(Color named, const QColor &windowText)
     return {value.red, value.green, value.blue};
 }
 
-const std::array<CanvasElement, 13> kCanvasElements = {{
-    {"Label3", {552, 24, 49, 17}, &Elements::Label3},
-    {"Label1",
-     {7, 71, 690, 74},
-     &Elements::Label1,
-     nullptr,
-     Face::Verdana,
-     Weight::Bold,
-     Slant::Italic},
-    {"Label2",
-     {7, 158, 690, 74},
-     &Elements::Label2,
-     nullptr,
-     Face::Verdana,
-     Weight::Bold,
-     Slant::Italic},
-    {"Label5", {632, 24, 49, 17}, &Elements::Label5},
-    {"Image1", {224, 16, 257, 249}, nullptr, &Elements::Image1, {}, {}, {}, false, 1},
-    {"Image2", {224, 12, 257, 249}, nullptr, &Elements::Image2, {}, {}, {}, false, 2},
-    {"Label10",
-     {7, 41, 682, 185},
-     &Elements::Label10,
-     nullptr,
-     Face::Verdana,
-     Weight::Bold,
-     Slant::Italic,
-     true},
-    {"Label12", {72, 224, 145, 20}, &Elements::Label12},
-    {"Label13", {488, 224, 145, 20}, &Elements::Label13},
-    {"Label14", {72, 0, 145, 20}, &Elements::Label14},
-    {"Label15", {488, 0, 145, 20}, &Elements::Label15},
-    {"Image3", {8, 0, 689, 265}, nullptr, &Elements::Image3, {}, {}, {}, false, 3},
-    {"Image4", {408, 24, 225, 217}, nullptr, &Elements::Image4, {}, {}, {}, false, 4},
-}};
+void applyDefinition(QWidget *widget, const WidgetDefinition &definition)
+{
+    widget->setObjectName(QLatin1StringView(definition.name));
+    widget->setGeometry(definition.geometry);
+    widget->setFont(font(definition.font));
+    QPalette palette = widget->palette();
+    if (definition.color != Color::clWindowText) {
+        palette.setColor(QPalette::WindowText, color(definition.color));
+    }
+    palette.setColor(QPalette::Window, color(definition.background));
+    palette.setColor(QPalette::Base, color(definition.background));
+    widget->setPalette(palette);
+    widget->setAutoFillBackground(definition.fill == Fill::Opaque);
+    widget->setEnabled(definition.state == State::Enabled);
+    if (!definition.toolTip.isEmpty()) {
+        widget->setToolTip(definition.toolTip.toString());
+    }
+}
 
 } // namespace dormivista

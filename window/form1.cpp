@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "binding.h"
 #include "canvas.h"
 #include "definition.h"
 #include "fixedsizekeeper.h"
@@ -12,11 +13,9 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
-#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
-#include <QStyle>
 #include <QWindow>
 
 #ifdef DORMIVISTA_HAVE_XCB
@@ -34,17 +33,10 @@ int logicalDpi()
 
 QLabel *webAddressPanel(QWidget *form)
 {
-    auto *panel = new QLabel(kWebAddress, form);
-    panel->setObjectName(QStringLiteral("Panel2"));
-    panel->setGeometry(kPanel2Rect);
-    panel->setAlignment(Qt::AlignCenter);
-    QFont underlined = windowFont();
-    underlined.setUnderline(true);
-    panel->setFont(underlined);
-    QPalette palette = panel->palette();
-    palette.setColor(QPalette::WindowText, color(Color::clBlue));
-    panel->setPalette(palette);
-    panel->setAutoFillBackground(true);
+    const WidgetDefinition &definition = kWindow.Panel2;
+    auto *panel = new QLabel(definition.caption.toString(), form);
+    applyDefinition(panel, definition);
+    panel->setAlignment(definition.alignment);
     return panel;
 }
 
@@ -61,47 +53,42 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
-      m_exercise(logicalDpi(), std::move(clock))
+      m_exercise(logicalDpi(), std::move(clock), timeLimitMs)
 {
-    m_exercise.Timer3.Interval = timeLimitMs;
-    if (QApplication::style()->name() != QLatin1StringView("windows")) {
-        QApplication::setStyle(QStringLiteral("Windows"));
-    }
+    const FormDefinition &form = kWindow.Form1;
     setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(kTitle);
+    setWindowTitle(form.title.toString());
     setWindowIcon(programIcon());
-    setFixedSize(kClientSize);
+    setFixedSize(form.clientSize);
     new FixedSizeKeeper(this);
-    setFont(windowFont());
-    QPalette cream = QApplication::palette();
-    cream.setColor(QPalette::Window, color(Color::clCream));
-    setPalette(cream);
+    setFont(dormivista::font(form.font));
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Window, color(form.background));
+    setPalette(palette);
 
-    m_pages = new PageControl(this);
-    m_pages->setObjectName(QStringLiteral("PageControl1"));
-    m_pages->setGeometry(kPageControlRect);
-    m_canvas = new Canvas(m_exercise, nullptr);
-    m_canvas->setObjectName(QStringLiteral("TabSheet1"));
-    m_pages->addPage(m_canvas, QString::fromStdString(m_exercise.TabSheet1.Caption));
-    m_pages->addPage(buildHelpPage(), QString::fromStdString(m_exercise.TabSheet2.Caption));
-    m_panel = buildControlPanel(m_canvas);
-    m_panel2 = webAddressPanel(this);
+    const Elements &model = m_exercise.elements();
+    auto *pages = new PageControl(this);
+    pages->setObjectName(QStringLiteral("PageControl1"));
+    pages->setGeometry(kWindow.PageControl1);
+    auto *canvas = new Canvas(model, nullptr);
+    canvas->setObjectName(QStringLiteral("TabSheet1"));
+    pages->addPage(canvas, QString::fromStdString(model.TabSheet1.Caption));
+    pages->addPage(buildHelpPage(), QString::fromStdString(model.TabSheet2.Caption));
+    const ControlPanel panel = buildControlPanel(canvas, model);
 
-    m_timer1 = timer(this, "Timer1");
-    m_timer3 = timer(this, "Timer3");
-    m_timer1->apply(m_exercise.Timer1.Enabled, m_exercise.Timer1.Interval);
-    m_timer3->apply(m_exercise.Timer3.Enabled, m_exercise.Timer3.Interval);
-
-    connect(m_panel.Button3, &QPushButton::clicked, this, [this] { run(&Exercise::Button3Click); });
-    connect(m_panel.Button5, &QPushButton::clicked, this, [this] { run(&Exercise::Button5Click); });
-    connect(m_timer1, &TickSource::tick, this, [this] { run(&Exercise::Button1Click); });
-    connect(m_timer3, &TickSource::tick, this, [this] { run(&Exercise::Button8Click); });
+    m_binding = new Binding(m_exercise, {.Form1 = this,
+                                         .PageControl1 = pages,
+                                         .TabSheet1 = canvas,
+                                         .panel = panel,
+                                         .Panel2 = webAddressPanel(this),
+                                         .Timer1 = timer(this, "Timer1"),
+                                         .Timer3 = timer(this, "Timer3")});
 
     // One key ends the exercise at once, whatever has the focus: a person who feels unwell
     // should not have to hunt for the close box.
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::ApplicationShortcut);
-    connect(escape, &QShortcut::activated, this, [this] { end(0); });
+    connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
 }
 
 void TForm1::showEvent(QShowEvent *event)
@@ -115,7 +102,7 @@ void TForm1::showEvent(QShowEvent *event)
 void TForm1::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
-    end(0);
+    m_binding->end(0);
 }
 
 // On X11 the window manager frames the window some time after it is shown, even after its first

@@ -22,7 +22,7 @@ PageControl::PageControl(QWidget *parent) : QWidget(parent), m_tabs(new QTabBar(
 void PageControl::addPage(QWidget *page, const QString &caption)
 {
     page->setParent(this);
-    page->setGeometry(kTabSheetRect);
+    page->setGeometry(kWindow.TabSheet);
     m_pages.append(page);
     m_tabs->addTab(caption);
     m_tabs->setGeometry(0, 0, width(), m_tabs->sizeHint().height());

@@ -1,12 +1,70 @@
 #include "pictures.h"
 
+#include "drawings.h"
+
 #include <QSize>
+
+#include <map>
+#include <utility>
 
 namespace dormivista {
 
-QPixmap picture(int number)
+namespace {
+
+QImage toImage(const drawing::IndexedImage &indexed, const drawing::Palette &palette)
 {
-    return QPixmap(QStringLiteral(":/pictures/Image%1.bmp").arg(number));
+    QImage image(indexed.width(), indexed.height(), QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (const Rgb &entry : palette) {
+        table.append(qRgb(entry.red, entry.green, entry.blue));
+    }
+    image.setColorTable(table);
+    for (int y = 0; y < indexed.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < indexed.width(); ++x) {
+            line[x] = indexed.at(x, y);
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage drawn(int number, qreal ratio)
+{
+    const drawing::Grid grid(ratio);
+    const drawing::Palette &palette16 = drawing::standardPalette16();
+    switch (number) {
+    case 1:
+        return toImage(drawing::drawFlicker(grid), palette16);
+    case 2:
+        return toImage(drawing::mirrorFlicker(drawing::drawFlicker(grid)), palette16);
+    case 3:
+        return toImage(drawing::drawFlash(grid), palette16);
+    default:
+        return toImage(drawing::drawMandala(grid), drawing::standardPalette256());
+    }
+}
+
+QImage pictureImage(int number, qreal devicePixelRatio)
+{
+    static std::map<std::pair<int, qreal>, QImage> cache;
+    const auto key = std::make_pair(number, devicePixelRatio);
+    auto found = cache.find(key);
+    if (found == cache.end()) {
+        QImage image = devicePixelRatio == 1.0
+                           ? QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number))
+                                 .convertToFormat(QImage::Format_RGB32)
+                           : drawn(number, devicePixelRatio);
+        image.setDevicePixelRatio(devicePixelRatio);
+        found = cache.emplace(key, std::move(image)).first;
+    }
+    return found->second;
+}
+
+} // namespace
+
+QPixmap picture(int number, qreal devicePixelRatio)
+{
+    return QPixmap::fromImage(pictureImage(number, devicePixelRatio));
 }
 
 QIcon programIcon()

@@ -2,10 +2,13 @@
 
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QtDebug>
 
 #include <algorithm>
+#include <cstring>
 
-#ifdef Q_OS_LINUX
+#ifdef DORMIVISTA_KERNEL_TICKS
+#include <cerrno>
 #include <ctime>
 #include <sys/timerfd.h>
 #include <unistd.h>
@@ -15,21 +18,32 @@ namespace dormivista {
 
 namespace {
 
-#ifdef Q_OS_LINUX
+#ifdef DORMIVISTA_KERNEL_TICKS
 timespec toTimespec(std::chrono::nanoseconds value)
 {
     const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(value);
     return {static_cast<time_t>(seconds.count()), static_cast<long>((value - seconds).count())};
 }
+
+TickSource::KernelTimerSetter g_setKernelTimer = ::timerfd_settime;
 #endif
 
 } // namespace
+
+void TickSource::setKernelTimerSetter(KernelTimerSetter setter)
+{
+#ifdef DORMIVISTA_KERNEL_TICKS
+    g_setKernelTimer = setter ? setter : ::timerfd_settime;
+#else
+    Q_UNUSED(setter);
+#endif
+}
 
 TickSource::TickSource(QObject *parent) : TickSource(Backend::Automatic, parent) {}
 
 TickSource::TickSource(Backend backend, QObject *parent) : QObject(parent)
 {
-#ifdef Q_OS_LINUX
+#ifdef DORMIVISTA_KERNEL_TICKS
     if (backend != Backend::Qt) {
         m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
     }
@@ -42,6 +56,21 @@ TickSource::TickSource(Backend backend, QObject *parent) : QObject(parent)
 #else
     Q_UNUSED(backend);
 #endif
+    useQtTimer();
+}
+
+TickSource::~TickSource()
+{
+#ifdef DORMIVISTA_KERNEL_TICKS
+    if (m_fd >= 0) {
+        delete m_notifier;
+        ::close(m_fd);
+    }
+#endif
+}
+
+void TickSource::useQtTimer()
+{
     m_backend = Backend::Qt;
     m_timer = new QTimer(this);
     m_timer->setTimerType(Qt::PreciseTimer);
@@ -49,13 +78,20 @@ TickSource::TickSource(Backend backend, QObject *parent) : QObject(parent)
     connect(m_timer, &QTimer::timeout, this, &TickSource::wake);
 }
 
-TickSource::~TickSource()
+// Closing the descriptor ends whatever the kernel timer still had pending, so nothing of it
+// can follow the Qt timer's ticks. The notifier may be the one delivering the current wake, so
+// it goes once control is back in the event loop.
+void TickSource::leaveKernelTimer([[maybe_unused]] int error)
 {
-#ifdef Q_OS_LINUX
-    if (m_fd >= 0) {
-        delete m_notifier;
-        ::close(m_fd);
-    }
+#ifdef DORMIVISTA_KERNEL_TICKS
+    qWarning("The kernel timer cannot be set (%s); the ticks go on with the Qt timer",
+             std::strerror(error));
+    m_notifier->setEnabled(false);
+    m_notifier->deleteLater();
+    m_notifier = nullptr;
+    ::close(m_fd);
+    m_fd = -1;
+    useQtTimer();
 #endif
 }
 
@@ -87,38 +123,43 @@ std::chrono::nanoseconds TickSource::period() const
 void TickSource::arm(Clock::time_point expiry, Repeat repeat)
 {
     m_onGrid = repeat == Repeat::Periodic;
-    if (m_timer) {
-        // Re-armed after every tick, from the grid, so the rounding to whole milliseconds
-        // never adds up.
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(expiry - Clock::now());
-        m_timer->start(std::max(wait, std::chrono::milliseconds(0)));
-        return;
+    m_next = expiry;
+#ifdef DORMIVISTA_KERNEL_TICKS
+    if (!m_timer) {
+        itimerspec setting{};
+        setting.it_value = toTimespec(expiry.time_since_epoch());
+        if (repeat == Repeat::Periodic) {
+            setting.it_interval = toTimespec(period());
+        }
+        if (g_setKernelTimer(m_fd, TFD_TIMER_ABSTIME, &setting, nullptr) == 0) {
+            return;
+        }
+        leaveKernelTimer(errno);
     }
-#ifdef Q_OS_LINUX
-    itimerspec setting{};
-    setting.it_value = toTimespec(expiry.time_since_epoch());
-    if (repeat == Repeat::Periodic) {
-        setting.it_interval = toTimespec(period());
-    }
-    timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &setting, nullptr);
 #endif
+    // Re-armed after every tick, from the grid, so the rounding to whole milliseconds never
+    // adds up.
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(expiry - Clock::now());
+    m_timer->start(std::max(wait, std::chrono::milliseconds(0)));
 }
 
 void TickSource::disarm()
 {
-    if (m_timer) {
-        m_timer->stop();
+#ifdef DORMIVISTA_KERNEL_TICKS
+    if (!m_timer) {
+        const itimerspec none{};
+        if (g_setKernelTimer(m_fd, 0, &none, nullptr) != 0) {
+            leaveKernelTimer(errno);
+        }
         return;
     }
-#ifdef Q_OS_LINUX
-    const itimerspec none{};
-    timerfd_settime(m_fd, 0, &none, nullptr);
 #endif
+    m_timer->stop();
 }
 
 void TickSource::wake()
 {
-#ifdef Q_OS_LINUX
+#ifdef DORMIVISTA_KERNEL_TICKS
     if (m_fd >= 0) {
         std::uint64_t expirations = 0;
         // Nothing to read means the timer was re-armed after the wake was queued.
@@ -146,6 +187,8 @@ void TickSource::wake()
         arm(earliest, Repeat::Once);
     } else if (!m_onGrid || m_timer) {
         arm(next, Repeat::Periodic);
+    } else {
+        m_next = next;
     }
     emit tick();
 }

@@ -7,6 +7,7 @@
 
 class QSocketNotifier;
 class QTimer;
+struct itimerspec;
 
 namespace dormivista {
 
@@ -18,10 +19,11 @@ namespace dormivista {
 // The ticks keep the ideal grid origin() + k × interval, so lateness of one tick never shifts
 // the next. On Linux a periodic kernel timer on the monotonic clock carries the grid; elsewhere
 // a precise Qt timer, re-armed for the next grid point after every tick, stands in with
-// whole-millisecond waits. Each wake gives exactly one tick: periods that passed while the
-// thread was busy are counted in missedTicks() and dropped, never delivered in a burst. A tick
-// that came more than half an interval late pushes the next one to half an interval after it,
-// so two ticks never come closer than that.
+// whole-millisecond waits. Should the kernel refuse a setting, the source goes over to the Qt
+// timer for good, on the same grid, and logs a warning once. Each wake gives exactly one tick:
+// periods that passed while the thread was busy are counted in missedTicks() and dropped, never
+// delivered in a burst. A tick that came more than half an interval late pushes the next one to
+// half an interval after it, so two ticks never come closer than that.
 class TickSource : public QObject
 {
     Q_OBJECT
@@ -33,6 +35,8 @@ public:
         Qt,        // the Qt timer
     };
     using Clock = std::chrono::steady_clock;
+    // The call that sets the kernel timer, with timerfd_settime's contract.
+    using KernelTimerSetter = int (*)(int fd, int flags, const itimerspec *value, itimerspec *old);
 
     explicit TickSource(QObject *parent = nullptr);
     explicit TickSource(Backend backend, QObject *parent = nullptr);
@@ -49,6 +53,12 @@ public:
     Clock::time_point origin() const { return m_origin; }
     // Periods that elapsed without a tick of their own since the last restart.
     std::uint64_t missedTicks() const { return m_missed; }
+    // When the next tick is due; meaningless while inactive.
+    Clock::time_point nextTick() const { return m_next; }
+
+    // For tests: replaces the call that sets the kernel timer in every source, so that its
+    // failure can be made to happen; nullptr restores timerfd_settime.
+    static void setKernelTimerSetter(KernelTimerSetter setter);
 
 signals:
     void tick();
@@ -63,11 +73,14 @@ private:
     void arm(Clock::time_point expiry, Repeat repeat);
     void disarm();
     void wake();
+    void useQtTimer();
+    void leaveKernelTimer(int error);
 
     Backend m_backend = Backend::Qt;
     bool m_enabled = false;
     int m_interval = 0;
     Clock::time_point m_origin;
+    Clock::time_point m_next;
     std::uint64_t m_missed = 0;
     std::int64_t m_lastIndex = 0; // the grid point of the last tick, counted from the origin
     bool m_onGrid = false;        // the kernel timer is armed periodically on the grid

@@ -2,8 +2,8 @@
 // Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme.
 // With --previews DIR it also writes PNG renderings of every picture into DIR.
 
-#include "bitmap.h"
-#include "pictures.h"
+#include "bmp.h"
+#include "drawings.h"
 
 #include <QImage>
 
@@ -14,6 +14,8 @@
 #include <string_view>
 
 namespace {
+
+using namespace dormivista::drawing;
 
 bool writeFile(const std::filesystem::path &path, const Bytes &bytes)
 {
@@ -31,34 +33,37 @@ bool writePng(const std::filesystem::path &path, const QImage &image)
 QImage toQImage(const IndexedImage &image, const Palette &palette)
 {
     QImage out(image.width(), image.height(), QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
+    for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) {
-            const Rgb c = palette[image.at(x, y)];
-            out.setPixel(x, y, qRgb(c.r, c.g, c.b));
+            const dormivista::Rgb c = palette[image.at(x, y)];
+            out.setPixel(x, y, qRgb(c.red, c.green, c.blue));
         }
+    }
     return out;
 }
 
 QImage toQImage(const IconPixels &icon)
 {
     QImage out(32, 32, QImage::Format_ARGB32);
-    for (int y = 0; y < 32; ++y)
+    for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            const Rgb c = standardPalette16()[icon.colours.at(x, y)];
+            const dormivista::Rgb c = standardPalette16()[icon.colours.at(x, y)];
             const bool clear = icon.transparent[static_cast<std::size_t>(y * 32 + x)];
-            out.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(c.r, c.g, c.b));
+            out.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(c.red, c.green, c.blue));
         }
+    }
     return out;
 }
 
 QImage toQImage(const RgbaImage &image)
 {
     QImage out(image.size, image.size, QImage::Format_ARGB32);
-    for (int y = 0; y < image.size; ++y)
+    for (int y = 0; y < image.size; ++y) {
         for (int x = 0; x < image.size; ++x) {
             const std::uint8_t *p = &image.rgba[static_cast<std::size_t>((y * image.size + x) * 4)];
             out.setPixel(x, y, qRgba(p[0], p[1], p[2], p[3]));
         }
+    }
     return out;
 }
 
@@ -86,10 +91,11 @@ bool writeAssets(const Pictures &p, const std::filesystem::path &dir)
     ok = writeFile(dir / "dormivista.ico", encodeIcon(p.icon.colours, p.icon.transparent, p16)) &&
          ok;
     ok = writePng(dir / "icon-32.png", toQImage(p.icon)) && ok;
-    for (int size : iconThemeSizes)
+    for (int size : iconThemeSizes) {
         ok = writePng(dir / ("icon-" + std::to_string(size) + ".png"),
                       toQImage(drawIconSmooth(size))) &&
              ok;
+    }
     return ok;
 }
 

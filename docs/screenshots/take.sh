@@ -1,34 +1,46 @@
 #!/usr/bin/env bash
 # Takes the screenshots of the README: the idle window, the help page and a stimulus tick,
 # each of the whole window with its frame, under a private Xvfb with openbox.
-# Usage: docs/screenshots/take.sh [PROGRAM]   (default: build/app/dormivista)
+# Usage: docs/screenshots/take.sh [--dpi N] [PROGRAM]   (default: 96, build/app/dormivista)
+# At another density than 96 dpi the files are named idle-N.png, help-N.png, stimulus-N.png.
+# The places it clicks come from layout.sh of the program's build, or the file DORMIVISTA_LAYOUT
+# names; at another density they are scaled to it.
 # Needs the packages of scripts/packages/test.txt.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+dpi=96
+if [[ ${1:-} == --dpi ]]; then
+    dpi=$2
+    shift 2
+fi
+suffix=
+[[ $dpi != 96 ]] && suffix=-$dpi
+# A length of the window at 96 dpi, in the screen's pixels at this density.
+scaled() { echo $((($1 * dpi + 48) / 96)); }
 program=${1:-$here/../../build/app/dormivista}
+# The places of the window's elements, from the build the program comes from.
+# shellcheck source=/dev/null
+source "${DORMIVISTA_LAYOUT:-$(dirname "$program")/../layout.sh}"
 scratch=$(mktemp -d)
+# shellcheck source=../../tests/xsession.sh
+source "$here/../../tests/xsession.sh"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; wait 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null; stop_x; wait 2>/dev/null; rm -rf "$scratch"' EXIT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_FONT_DPI
 export XDG_RUNTIME_DIR=$scratch LC_ALL=C.UTF-8
+require_x_tools xdotool xprop xwininfo import convert xrdb
 
-Xvfb -displayfd 4 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset 4>"$scratch/fd" \
-    2>/dev/null &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $scratch/fd ]] && break; sleep 0.05; done
-export DISPLAY=:$(tr -d '\n' <"$scratch/fd")
-openbox >/dev/null 2>&1 &
-pids+=($!)
-sleep 0.5
+start_x "$scratch" with-wm size=1920x1080 dpi="$dpi"
+export DISPLAY=$X_DISPLAY
 "$program" 2>/dev/null &
 pids+=($!)
+window=$(find_window 60)
 sleep 1.5
-window=$(xdotool search --class '^Dormivista$' | head -1)
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
     sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
 x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
 y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
-frame=$((724 + left + right))x$((308 + top + bottom))+$((x - left))+$((y - top))
+frame=$(($(scaled "$FORM1_WIDTH") + left + right))x$(($(scaled "$FORM1_HEIGHT") + top + bottom))+$((x - left))+$((y - top))
 shot() { import -window root -crop "$frame" +repage "$1"; }
 # Pure red and blue pixels of a picture.
 stimulus() {
@@ -38,21 +50,20 @@ stimulus() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-shot "$here/idle.png"
-# The help tab lies right of the main tab, at about (117, 19) of the client area.
-xdotool mousemove $((x + 117)) $((y + 19)) click 1
+shot "$here/idle$suffix.png"
+xdotool mousemove $((x + $(scaled "$TAB2_X"))) $((y + $(scaled "$TAB2_Y"))) click 1
 sleep 0.3
-shot "$here/help.png"
-xdotool mousemove $((x + 40)) $((y + 19)) click 1
+shot "$here/help$suffix.png"
+xdotool mousemove $((x + $(scaled "$TAB1_X"))) $((y + $(scaled "$TAB1_Y"))) click 1
 sleep 0.3
-xdotool mousemove $((x + 106)) $((y + 92)) click 1
+xdotool mousemove $((x + $(scaled "$BUTTON3_X"))) $((y + $(scaled "$BUTTON3_Y"))) click 1
 # Of several ticks, keep one that shows a phrase beside the flicker picture.
 best=0
 for i in $(seq 12); do
     sleep 0.11
     shot "$scratch/tick-$i.png"
     count=$(stimulus "$scratch/tick-$i.png")
-    if ((count > best)); then best=$count; cp "$scratch/tick-$i.png" "$here/stimulus.png"; fi
+    if ((count > best)); then best=$count; cp "$scratch/tick-$i.png" "$here/stimulus$suffix.png"; fi
 done
 xdotool key Escape
 echo "screenshots in $here"

@@ -1,4 +1,7 @@
-// The embedded pictures and icon: their stored bytes, and what they show.
+// The embedded pictures and icon: their stored bytes, what they show, and the drawings they
+// are made from at other scales.
+
+#include "drawings.h"
 
 #include <QFile>
 #include <QIcon>
@@ -15,8 +18,9 @@ namespace {
 QByteArray resource(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly)) {
         return {};
+    }
     return file.readAll();
 }
 
@@ -50,8 +54,9 @@ QList<QRgb> table256()
                      qRgb(128, 128, 0),  qRgb(0, 0, 128),     qRgb(128, 0, 128),
                      qRgb(0, 128, 128),  qRgb(192, 192, 192), qRgb(192, 220, 192),
                      qRgb(166, 202, 240)};
-    for (int i = 10; i <= 245; ++i)
+    for (int i = 10; i <= 245; ++i) {
         t.append(qRgb(32 * (i % 8), 32 * ((i / 8) % 8), 64 * (i / 64)));
+    }
     t += {qRgb(255, 251, 240), qRgb(160, 160, 164), qRgb(128, 128, 128), qRgb(255, 0, 0),
           qRgb(0, 255, 0),     qRgb(255, 255, 0),   qRgb(0, 0, 255),     qRgb(255, 0, 255),
           qRgb(0, 255, 255),   qRgb(255, 255, 255)};
@@ -67,11 +72,14 @@ QImage picture(const QString &name)
 std::map<QRgb, double> colourShares(const QImage &image)
 {
     std::map<QRgb, double> shares;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
             shares[image.pixel(x, y)] += 1.0;
-    for (auto &[colour, share] : shares)
+        }
+    }
+    for (auto &[colour, share] : shares) {
         share *= 100.0 / (image.width() * image.height());
+    }
     return shares;
 }
 
@@ -79,10 +87,13 @@ std::map<QRgb, double> colourShares(const QImage &image)
 QRect extent(const QImage &image, auto test)
 {
     QRect box;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (test(x, y))
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (test(x, y)) {
                 box |= QRect(x, y, 1, 1);
+            }
+        }
+    }
     return box;
 }
 
@@ -91,6 +102,39 @@ const QRgb blue = qRgb(0, 0, 255);
 const QRgb white = qRgb(255, 255, 255);
 const QRgb magenta = qRgb(255, 0, 255);
 const QRgb silver = qRgb(192, 192, 192);
+
+// Whether (x, y) lies inside the flicker figure's curve r^2 = 97.5^2 |cos 2 theta| about
+// (128, 126).
+bool insideCurve(double x, double y)
+{
+    const double dx = x - 128;
+    const double dy = y - 126;
+    const double r = std::hypot(dx, dy);
+    return r < 97.5 * std::sqrt(std::abs(std::cos(2 * std::atan2(dy, dx))));
+}
+
+enum class Reach
+{
+    Some,
+    All,
+};
+
+// Whether some, or all, of 64 points on the circle of radius `reach` about (x, y) lie inside
+// the curve.
+bool curveWithin(double x, double y, double reach, Reach which)
+{
+    for (int i = 0; i < 64; ++i) {
+        const double angle = i * 3.14159265358979 / 32;
+        const bool in = insideCurve(x + reach * std::cos(angle), y + reach * std::sin(angle));
+        if (in && which == Reach::Some) {
+            return true;
+        }
+        if (!in && which == Reach::All) {
+            return false;
+        }
+    }
+    return which == Reach::All;
+}
 
 // The first flicker picture's background: red above the diagonal x + y = 253.5, blue below.
 QRgb flickerBackground(int x, int y)
@@ -109,9 +153,15 @@ private slots:
     void bmpHeader();
     void iconFile();
     void flickerFirst();
+    void flickerOutline_data();
+    void flickerOutline();
+    void flickerLobeEnds_data();
+    void flickerLobeEnds();
     void flickerMirror();
     void flash();
     void mandala();
+    void drawnAtScaleOne_data();
+    void drawnAtScaleOne();
     void loadsThroughQt_data();
     void loadsThroughQt();
 };
@@ -185,8 +235,9 @@ void TestAssets::bmpHeader()
         return bitsPerPixel == 8 ? byte : (x % 2 == 0 ? byte >> 4 : byte & 0x0f);
     };
     for (const QPoint p : {QPoint(0, 0), QPoint(width - 1, 0), QPoint(0, height - 1),
-                           QPoint(width / 2, height / 3), QPoint(width - 1, height - 1)})
+                           QPoint(width / 2, height / 3), QPoint(width - 1, height - 1)}) {
         QCOMPARE(expected[storedIndex(p.x(), p.y())], image.pixel(p));
+    }
 }
 
 void TestAssets::iconFile()
@@ -214,23 +265,28 @@ void TestAssets::iconFile()
     QCOMPARE(u32(ico, header + 16), 0u);
     QCOMPARE(u32(ico, header + 20), 640u);
     const QList<QRgb> expected = table16();
-    for (int i = 0; i < 16; ++i)
+    for (int i = 0; i < 16; ++i) {
         QCOMPARE(tableEntry(ico, header + 40, i), expected[i]);
+    }
 
     // 512 bytes of colour rows, then the 1-bit mask; a set bit is a transparent pixel.
     const qsizetype mask = header + 40 + 64 + 512;
     int transparent = 0;
-    for (qsizetype i = mask; i < mask + 128; ++i)
-        for (int bit = 0; bit < 8; ++bit)
+    for (qsizetype i = mask; i < mask + 128; ++i) {
+        for (int bit = 0; bit < 8; ++bit) {
             transparent += (std::uint8_t(ico[i]) >> bit) & 1;
+        }
+    }
     QCOMPARE(transparent, 427);
 
     const QImage image = QIcon(QStringLiteral(":/icons/dormivista.ico")).pixmap(32, 32).toImage();
     QCOMPARE(image.size(), QSize(32, 32));
     int clear = 0;
-    for (int y = 0; y < 32; ++y)
-        for (int x = 0; x < 32; ++x)
+    for (int y = 0; y < 32; ++y) {
+        for (int x = 0; x < 32; ++x) {
             clear += qAlpha(image.pixel(x, y)) == 0;
+        }
+    }
     QCOMPARE(clear, transparent);
     QCOMPARE(QImage(QStringLiteral(":/icons/icon-32.png")),
              image.convertToFormat(QImage::Format_ARGB32));
@@ -239,30 +295,100 @@ void TestAssets::iconFile()
 void TestAssets::flickerFirst()
 {
     const QImage image = picture(QStringLiteral("Image1.bmp"));
-    // Outside the figure's outline r^2 = 97.5^2 |cos 2 theta|, widened by a pixel, every pixel
-    // is the background's.
-    int wrong = 0;
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x) {
-            const double dx = x - 128;
-            const double dy = y - 126;
-            const double r = std::hypot(dx, dy);
-            const double outline = r == 0 ? 0 : 97.5 * std::sqrt(std::abs(dx * dx - dy * dy)) / r;
-            if (r > outline + 1.0 && image.pixel(x, y) != flickerBackground(x, y))
-                ++wrong;
-        }
-    QCOMPARE(wrong, 0);
-
     const QRect figure =
         extent(image, [&](int x, int y) { return image.pixel(x, y) != flickerBackground(x, y); });
     QCOMPARE(figure, QRect(QPoint(31, 29), QPoint(225, 223)));
     // Inside the figure the colours are exchanged: its centre lies on the red side.
     QCOMPARE(image.pixel(128, 60), blue);
     QCOMPARE(image.pixel(128, 190), red);
+    // Near the centre the lobes merge into one solid area; the gaps between them close about
+    // 22 px from it.
+    const QRect gaps = extent(image, [&](int x, int y) {
+        return std::hypot(x - 128, y - 126) < 20 && image.pixel(x, y) == flickerBackground(x, y);
+    });
+    QVERIFY2(
+        gaps.isNull(),
+        qPrintable(
+            QStringLiteral("background at %1, %2").arg(gaps.center().x()).arg(gaps.center().y())));
 
     const auto shares = colourShares(image);
     QCOMPARE(shares.size(), std::size_t(2));
     QVERIFY2(std::abs(shares.at(red) - 49.6) <= 0.1, qPrintable(QString::number(shares.at(red))));
+}
+
+void TestAssets::flickerOutline_data()
+{
+    QTest::addColumn<double>("scale");
+    QTest::newRow("stored") << 1.0;
+    QTest::newRow("120 dpi") << 1.25;
+    QTest::newRow("144 dpi") << 1.5;
+    QTest::newRow("192 dpi") << 2.0;
+}
+
+// The figure's outline is the curve r^2 = 97.5^2 |cos 2 theta| about (128, 126) to within one
+// pixel: a pixel of the figure lies within a pixel of the curve's inside, and a pixel of the
+// background is not a pixel deep inside it. At another scale the same holds of the device
+// pixels, to within one device pixel.
+void TestAssets::flickerOutline()
+{
+    QFETCH(double, scale);
+    const dormivista::drawing::Grid grid(scale);
+    const dormivista::drawing::IndexedImage image = dormivista::drawing::drawFlicker(grid);
+    QCOMPARE(image.width(), qRound(255 * scale));
+    QCOMPARE(image.height(), qRound(256 * scale));
+    constexpr auto redIndex = std::uint8_t(dormivista::drawing::Color16::Red);
+    const double reach = grid.pixel();
+    int outside = 0;
+    int inside = 0;
+    for (int row = 0; row < image.height(); ++row) {
+        for (int column = 0; column < image.width(); ++column) {
+            const double x = grid.centre(column);
+            const double y = grid.centre(row);
+            const double sum = x + y;
+            if (std::abs(sum - 253.5) < reach) {
+                continue;
+            }
+            const bool inFigure = (image.at(column, row) == redIndex) != (sum < 253.5);
+            if (inFigure && !insideCurve(x, y) && !curveWithin(x, y, reach, Reach::Some)) {
+                ++outside;
+            }
+            if (!inFigure && insideCurve(x, y) && curveWithin(x, y, reach, Reach::All)) {
+                ++inside;
+            }
+        }
+    }
+    QCOMPARE(outside, 0);
+    QCOMPARE(inside, 0);
+}
+
+void TestAssets::flickerLobeEnds_data()
+{
+    QTest::addColumn<QPoint>("first");
+    QTest::addColumn<QPoint>("step");
+    QTest::addColumn<QPoint>("outward");
+    // Each lobe ends in a flat run of 17 pixels, and nothing of the figure lies beyond it.
+    QTest::newRow("upper lobe, row 29") << QPoint(120, 29) << QPoint(1, 0) << QPoint(0, -1);
+    QTest::newRow("lower lobe, row 223") << QPoint(120, 223) << QPoint(1, 0) << QPoint(0, 1);
+    QTest::newRow("left lobe, column 31") << QPoint(31, 118) << QPoint(0, 1) << QPoint(-1, 0);
+    QTest::newRow("right lobe, column 225") << QPoint(225, 118) << QPoint(0, 1) << QPoint(1, 0);
+}
+
+void TestAssets::flickerLobeEnds()
+{
+    QFETCH(QPoint, first);
+    QFETCH(QPoint, step);
+    QFETCH(QPoint, outward);
+    const QImage image = picture(QStringLiteral("Image1.bmp"));
+    const auto inFigure = [&](QPoint p) {
+        return image.pixel(p) != flickerBackground(p.x(), p.y());
+    };
+    QVERIFY(!inFigure(first - step));
+    for (int i = 0; i < 17; ++i) {
+        const QPoint p = first + i * step;
+        QVERIFY2(inFigure(p), qPrintable(QStringLiteral("%1, %2").arg(p.x()).arg(p.y())));
+        QVERIFY(!inFigure(p + outward));
+    }
+    QVERIFY(!inFigure(first + 17 * step));
 }
 
 void TestAssets::flickerMirror()
@@ -271,9 +397,11 @@ void TestAssets::flickerMirror()
     const QImage second = picture(QStringLiteral("Image2.bmp"));
     QCOMPARE(second.size(), QSize(256, 255));
     int wrong = 0;
-    for (int y = 0; y < second.height(); ++y)
-        for (int x = 0; x < second.width(); ++x)
+    for (int y = 0; y < second.height(); ++y) {
+        for (int x = 0; x < second.width(); ++x) {
             wrong += second.pixel(x, y) != first.pixel(254 - y, 255 - x);
+        }
+    }
     QCOMPARE(wrong, 0);
 }
 
@@ -284,10 +412,11 @@ void TestAssets::flash()
     QCOMPARE(shares.size(), std::size_t(4));
     const std::map<QRgb, double> expected = {
         {white, 63.4}, {magenta, 26.7}, {blue, 9.7}, {silver, 0.2}};
-    for (const auto &[colour, share] : expected)
+    for (const auto &[colour, share] : expected) {
         QVERIFY2(
             std::abs(shares.at(colour) - share) <= 1.0,
             qPrintable(QString::number(colour, 16) + u' ' + QString::number(shares.at(colour))));
+    }
 
     const QRect disc = extent(image, [&](int x, int y) {
         const QRgb c = image.pixel(x, y);
@@ -335,10 +464,59 @@ void TestAssets::mandala()
     }
     QVERIFY2(shares.size() >= 175 && shares.size() <= 235,
              qPrintable(QString::number(shares.size())));
+    // The petals' orange-reds and the ornaments' shades make up the rest, none above 2.1 %.
+    for (const auto &[colour, share] : shares) {
+        QVERIFY2(expected.contains(colour) || share <= 2.1,
+                 qPrintable(QString::number(colour, 16) + u' ' + QString::number(share)));
+    }
+    // The field is plain pale green, with no shading toward the ornaments: on the rays between
+    // the gates it is pale green all the way from the square to the ornaments' band.
+    for (const double degrees : {22.5, 67.5, 112.5, 157.5, 202.5, 247.5, 292.5, 337.5}) {
+        const double angle = degrees * 3.14159265358979 / 180;
+        for (double r = 60; r <= 72; r += 1) {
+            const QPoint p(qRound(105.5 + r * std::cos(angle)),
+                           qRound(105.5 - r * std::sin(angle)));
+            QVERIFY2(image.pixel(p) == qRgb(192, 220, 192),
+                     qPrintable(QStringLiteral("%1, %2").arg(p.x()).arg(p.y())));
+        }
+    }
 
     // The centre: the navy disc holding the yellow emblem, inside the petals.
     QCOMPARE(image.pixel(101, 105), qRgb(0, 0, 128));
     QCOMPARE(image.pixel(105, 105), qRgb(255, 255, 0));
+}
+
+void TestAssets::drawnAtScaleOne_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("Image1") << "Image1.bmp";
+    QTest::newRow("Image2") << "Image2.bmp";
+    QTest::newRow("Image3") << "Image3.bmp";
+    QTest::newRow("Image4") << "Image4.bmp";
+}
+
+// The drawings that make the pictures for other densities give the stored pictures at scale 1.
+void TestAssets::drawnAtScaleOne()
+{
+    QFETCH(QString, name);
+    using namespace dormivista::drawing;
+    const IndexedImage drawn = name == QLatin1StringView("Image1.bmp") ? drawFlicker()
+                               : name == QLatin1StringView("Image2.bmp")
+                                   ? mirrorFlicker(drawFlicker())
+                               : name == QLatin1StringView("Image3.bmp") ? drawFlash()
+                                                                         : drawMandala();
+    const Palette &palette =
+        name == QLatin1StringView("Image4.bmp") ? standardPalette256() : standardPalette16();
+    const QImage stored = picture(name);
+    QCOMPARE(QSize(drawn.width(), drawn.height()), stored.size());
+    int wrong = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x) {
+            const dormivista::Rgb c = palette[drawn.at(x, y)];
+            wrong += qRgb(c.red, c.green, c.blue) != stored.pixel(x, y);
+        }
+    }
+    QCOMPARE(wrong, 0);
 }
 
 void TestAssets::loadsThroughQt_data()

@@ -89,6 +89,36 @@ QString q(const std::string &text)
     return QString::fromStdString(text);
 }
 
+QByteArray text(const std::string &value)
+{
+    return '"' + QByteArray::fromStdString(value) + '"';
+}
+
+QByteArray text(bool value)
+{
+    return value ? "true" : "false";
+}
+
+QByteArray text(int value)
+{
+    return QByteArray::number(value);
+}
+
+QByteArray text(Color value)
+{
+    static const char *const names[] = {"clCream",  "clRed",   "clBlue",      "clBlack",
+                                        "clSilver", "clGreen", "clWindowText"};
+    return names[static_cast<std::size_t>(value)];
+}
+
+// "tick 7: Label1.Caption is "A", expected "B"".
+template <typename T>
+QByteArray mismatch(int tick, const char *field, const T &actual, const T &expected)
+{
+    return "tick " + QByteArray::number(tick) + ": " + field + " is " + text(actual) +
+           ", expected " + text(expected);
+}
+
 Exercise startedExercise(
     int dpi, Clock clock = [] { return kQuietMillisecond; })
 {
@@ -98,6 +128,16 @@ Exercise startedExercise(
 }
 
 } // namespace
+
+// Compares one field of the model's state after a tick; a failure names the tick, the field
+// and both values.
+#define CHECK_AT(tick, field, expected)                                                            \
+    do {                                                                                           \
+        const auto actualValue = state.field;                                                      \
+        const decltype(actualValue) expectedValue = (expected);                                    \
+        QVERIFY2(actualValue == expectedValue,                                                     \
+                 mismatch(tick, #field, actualValue, expectedValue).constData());                  \
+    } while (false)
 
 class TestExercise : public QObject
 {
@@ -125,7 +165,9 @@ private slots:
 
     void mode_data();
     void mode();
+    void start_data();
     void start();
+    void timeLimitGiven();
     void timeLimit();
 };
 
@@ -181,50 +223,51 @@ void TestExercise::tickSequence()
 {
     QFETCH(int, dpi);
     Exercise exercise = startedExercise(dpi);
+    const Elements &state = exercise.elements();
 
     for (int n = 1; n <= 3 * kCycleLength; ++n) {
         exercise.Button1Click();
         const bool odd = n % 2 == 1;
-        const QByteArray at = "tick " + QByteArray::number(n);
 
-        QCOMPARE(exercise.Label3.Caption, std::to_string(reduced(n)));
-        QCOMPARE(exercise.Label5.Caption, std::to_string(reduced(n)));
+        CHECK_AT(n, Label3.Caption, std::to_string(reduced(n)));
+        CHECK_AT(n, Label5.Caption, std::to_string(reduced(n)));
 
         const int shownPhrase = odd ? (n == 1 ? 0 : phraseChosenOn(n - 2)) : phraseChosenOn(n - 1);
-        QVERIFY2(exercise.Label1.Caption == phraseText(shownPhrase), at);
-        QVERIFY2(exercise.Label2.Caption == phraseText(shownPhrase), at);
+        CHECK_AT(n, Label1.Caption, phraseText(shownPhrase));
+        CHECK_AT(n, Label2.Caption, phraseText(shownPhrase));
 
         const bool black = n >= 83;
-        QVERIFY2(exercise.Label1.Font.color() == (black ? Color::clBlack : Color::clRed), at);
-        QVERIFY2(exercise.Label2.Font.color() == (black ? Color::clBlack : Color::clBlue), at);
+        CHECK_AT(n, Label1.Font.color(), black ? Color::clBlack : Color::clRed);
+        CHECK_AT(n, Label2.Font.color(), black ? Color::clBlack : Color::clBlue);
 
-        QVERIFY2(exercise.Image1.Visible == (n % 4 == 1), at);
-        QVERIFY2(exercise.Image2.Visible == (n % 4 == 3), at);
-        QVERIFY2(!exercise.Image3.Visible, at);
+        CHECK_AT(n, Image1.Visible, n % 4 == 1);
+        CHECK_AT(n, Image2.Visible, n % 4 == 3);
+        CHECK_AT(n, Image3.Visible, false);
 
         const int current = phraseChosenOn(odd ? n : n - 1);
-        QCOMPARE(exercise.CurrentPhrase, phraseText(current));
+        CHECK_AT(n, CurrentPhrase, phraseText(current));
         std::string bigCaption;
         if (odd && inSet(kSetA, current)) {
             bigCaption = "ЭТО СОН";
         } else if (!odd && inSet(kSetB, current)) {
             bigCaption = "ВО СНЕ УВИДЕТЬ СВОИ РУКИ";
         }
-        QVERIFY2(exercise.Label10.Caption == bigCaption, at);
-        QVERIFY2(exercise.Label10.Font.Size() == (odd ? 100 : 22), at);
+        CHECK_AT(n, Label10.Caption, bigCaption);
+        CHECK_AT(n, Label10.Font.Size(), odd ? 100 : 22);
 
-        const std::array corners = {&exercise.Label12, &exercise.Label13, &exercise.Label14,
-                                    &exercise.Label15};
-        const std::array<int, 4> cornerSizes =
-            odd ? std::array{12, 12, 13, 13} : std::array{14, 14, 14, 14};
-        for (std::size_t i = 0; i < corners.size(); ++i) {
-            QVERIFY2(corners[i]->Font.Size() == cornerSizes[i], at);
-            QVERIFY2(corners[i]->Caption == (n >= 2 ? "ЭТО СОН"s : ""s), at);
-        }
+        const std::string corner = n >= 2 ? "ЭТО СОН"s : ""s;
+        CHECK_AT(n, Label12.Font.Size(), odd ? 12 : 14);
+        CHECK_AT(n, Label13.Font.Size(), odd ? 12 : 14);
+        CHECK_AT(n, Label14.Font.Size(), odd ? 13 : 14);
+        CHECK_AT(n, Label15.Font.Size(), odd ? 13 : 14);
+        CHECK_AT(n, Label12.Caption, corner);
+        CHECK_AT(n, Label13.Caption, corner);
+        CHECK_AT(n, Label14.Caption, corner);
+        CHECK_AT(n, Label15.Caption, corner);
 
-        QCOMPARE(exercise.TabSheet1.Caption, " Это сон "s);
-        QVERIFY(!exercise.TabSheet2.TabVisible);
-        QVERIFY(!exercise.Panel2.Visible);
+        CHECK_AT(n, TabSheet1.Caption, " Это сон "s);
+        CHECK_AT(n, TabSheet2.TabVisible, false);
+        CHECK_AT(n, Panel2.Visible, false);
     }
 }
 
@@ -232,19 +275,19 @@ void TestExercise::firstTick()
 {
     Exercise exercise = startedExercise(96);
     exercise.Button1Click();
-    QVERIFY(exercise.Label1.Caption.empty());
-    QVERIFY(exercise.Label2.Caption.empty());
-    QVERIFY(exercise.Image1.Visible);
-    QVERIFY(!exercise.Image2.Visible);
-    QCOMPARE(exercise.Label10.Font.Size(), 100);
-    QVERIFY(exercise.Label10.Caption.empty());
-    QCOMPARE(exercise.Label12.Font.Size(), 12);
-    QCOMPARE(exercise.Label14.Font.Size(), 13);
-    QVERIFY(exercise.Label12.Caption.empty());
-    QCOMPARE(exercise.TabSheet1.Caption, " Это сон "s);
-    QVERIFY(!exercise.TabSheet2.TabVisible);
-    QVERIFY(!exercise.Panel2.Visible);
-    QCOMPARE(exercise.CurrentPhrase, phraseText(1));
+    QVERIFY(exercise.elements().Label1.Caption.empty());
+    QVERIFY(exercise.elements().Label2.Caption.empty());
+    QVERIFY(exercise.elements().Image1.Visible);
+    QVERIFY(!exercise.elements().Image2.Visible);
+    QCOMPARE(exercise.elements().Label10.Font.Size(), 100);
+    QVERIFY(exercise.elements().Label10.Caption.empty());
+    QCOMPARE(exercise.elements().Label12.Font.Size(), 12);
+    QCOMPARE(exercise.elements().Label14.Font.Size(), 13);
+    QVERIFY(exercise.elements().Label12.Caption.empty());
+    QCOMPARE(exercise.elements().TabSheet1.Caption, " Это сон "s);
+    QVERIFY(!exercise.elements().TabSheet2.TabVisible);
+    QVERIFY(!exercise.elements().Panel2.Visible);
+    QCOMPARE(exercise.elements().CurrentPhrase, phraseText(1));
 }
 
 // Phrase 10 comes up on tick 19 and the big label says "ЭТО СОН" at once; phrase 15 comes up
@@ -255,14 +298,14 @@ void TestExercise::triggerPhrases()
     for (int n = 1; n <= 30; ++n) {
         exercise.Button1Click();
         if (n == 19) {
-            QCOMPARE(exercise.CurrentPhrase, "ЗАЧЕМ ЕЙ ЭТО ?"s);
-            QCOMPARE(exercise.Label10.Caption, "ЭТО СОН"s);
-            QCOMPARE(exercise.Label10.Font.Size(), 100);
+            QCOMPARE(exercise.elements().CurrentPhrase, "ЗАЧЕМ ЕЙ ЭТО ?"s);
+            QCOMPARE(exercise.elements().Label10.Caption, "ЭТО СОН"s);
+            QCOMPARE(exercise.elements().Label10.Font.Size(), 100);
         }
     }
-    QCOMPARE(exercise.CurrentPhrase, "МНЕ ЛЕГКО"s);
-    QCOMPARE(exercise.Label10.Caption, "ВО СНЕ УВИДЕТЬ СВОИ РУКИ"s);
-    QCOMPARE(exercise.Label10.Font.Size(), 22);
+    QCOMPARE(exercise.elements().CurrentPhrase, "МНЕ ЛЕГКО"s);
+    QCOMPARE(exercise.elements().Label10.Caption, "ВО СНЕ УВИДЕТЬ СВОИ РУКИ"s);
+    QCOMPARE(exercise.elements().Label10.Font.Size(), 22);
 }
 
 void TestExercise::draw_data()
@@ -323,16 +366,16 @@ void TestExercise::flashShowsForOneTick()
     std::uint32_t now = 263; // draws 50
     Exercise exercise = startedExercise(96, [&now] { return now; });
     exercise.Button1Click();
-    QVERIFY(exercise.Image3.Visible);
+    QVERIFY(exercise.elements().Image3.Visible);
     now += 40;
     exercise.Button1Click();
-    QVERIFY(!exercise.Image3.Visible);
+    QVERIFY(!exercise.elements().Image3.Visible);
     now = 8; // draws 50 again: the flash comes back for that tick only
     exercise.Button1Click();
-    QVERIFY(exercise.Image3.Visible);
+    QVERIFY(exercise.elements().Image3.Visible);
     now = 9;
     exercise.Button1Click();
-    QVERIFY(!exercise.Image3.Visible);
+    QVERIFY(!exercise.elements().Image3.Visible);
 }
 
 // Writing a size in points and reading it back; the big label's design height of 29 px reads
@@ -408,51 +451,80 @@ void TestExercise::mode()
         exercise.Button5Click();
     }
     exercise.Button3Click();
-    QCOMPARE(q(exercise.Button5.Caption), caption);
-    QCOMPARE(exercise.Timer1, (Timer{true, interval}));
-    QCOMPARE(exercise.Timer3, (Timer{true, 600000}));
+    QCOMPARE(q(exercise.elements().Button5.Caption), caption);
+    QCOMPARE(exercise.elements().Timer1, (Timer{true, interval}));
+    QCOMPARE(exercise.elements().Timer3, (Timer{true, 600000}));
     if (presses % 2 == 0) {
         // Back to the state it started in: nothing for the window to change.
         Exercise untouched;
         untouched.Button3Click();
-        QVERIFY(static_cast<const Elements &>(exercise) == untouched);
+        QVERIFY(exercise.elements() == untouched.elements());
     }
+}
+
+// The start resets the phase and the pictures whatever state the ticks before it left, and
+// keeps the counters.
+void TestExercise::start_data()
+{
+    QTest::addColumn<int>("ticks");
+    QTest::addColumn<bool>("phaseFlag");
+    QTest::addColumn<bool>("pictureFlag");
+    QTest::addColumn<bool>("secondPicture");
+    QTest::newRow("no tick") << 0 << false << false << false;
+    QTest::newRow("17 ticks: both flags set") << 17 << true << true << false;
+    QTest::newRow("19 ticks: second picture shown") << 19 << true << false << true;
 }
 
 void TestExercise::start()
 {
-    Exercise exercise;
-    exercise.Label3.Caption = "17";
-    exercise.Label5.Caption = "17";
-    exercise.PhaseFlag = true;
-    exercise.PictureFlag = true;
-    exercise.Image2.Visible = true;
+    QFETCH(int, ticks);
+    QFETCH(bool, phaseFlag);
+    QFETCH(bool, pictureFlag);
+    QFETCH(bool, secondPicture);
+    Exercise exercise(kDesignDpi, [] { return kQuietMillisecond; });
+    for (int n = 0; n < ticks; ++n) {
+        exercise.Button1Click();
+    }
+    const Elements &state = exercise.elements();
+    QCOMPARE(state.PhaseFlag, phaseFlag);
+    QCOMPARE(state.PictureFlag, pictureFlag);
+    QCOMPARE(state.Image2.Visible, secondPicture);
 
     exercise.Button3Click();
 
-    QVERIFY(exercise.Timer1.Enabled);
-    QVERIFY(exercise.Timer3.Enabled);
-    QVERIFY(!exercise.Panel1.Visible);
-    QVERIFY(!exercise.PhaseFlag);
-    QVERIFY(!exercise.PictureFlag);
-    QVERIFY(exercise.Image1.Visible);
-    QVERIFY(!exercise.Image2.Visible);
-    QVERIFY(!exercise.Image4.Visible);
-    QCOMPARE(exercise.Label3.Caption, "17"s);
-    QCOMPARE(exercise.Label5.Caption, "17"s);
+    QVERIFY(state.Timer1.Enabled);
+    QVERIFY(state.Timer3.Enabled);
+    QVERIFY(!state.Panel1.Visible);
+    QVERIFY(!state.PhaseFlag);
+    QVERIFY(!state.PictureFlag);
+    QVERIFY(state.Image1.Visible);
+    QVERIFY(!state.Image2.Visible);
+    QVERIFY(!state.Image4.Visible);
+    QCOMPARE(q(state.Label3.Caption), QString::number(ticks));
+    QCOMPARE(q(state.Label5.Caption), QString::number(ticks));
 }
 
 void TestExercise::timeLimit()
 {
     Exercise exercise = startedExercise(96);
     exercise.Button1Click();
-    const Elements beforeLimit = exercise;
+    const Elements beforeLimit = exercise.elements();
     exercise.Button8Click();
-    QVERIFY(exercise.exitRequested);
-    QCOMPARE(exercise.exitCode, 0);
+    QVERIFY(exercise.elements().exitRequested);
+    QCOMPARE(exercise.elements().exitCode, 0);
     Elements expected = beforeLimit;
     expected.exitRequested = true;
-    QVERIFY(static_cast<const Elements &>(exercise) == expected);
+    QVERIFY(exercise.elements() == expected);
+}
+
+// The window's shorter limit for tests reaches the model through the constructor alone.
+void TestExercise::timeLimitGiven()
+{
+    Exercise exercise(
+        kDesignDpi, [] { return kQuietMillisecond; }, 1500);
+    QCOMPARE(exercise.elements().Timer3, (Timer{false, 1500}));
+    exercise.Button3Click();
+    QCOMPARE(exercise.elements().Timer3, (Timer{true, 1500}));
 }
 
 QTEST_GUILESS_MAIN(TestExercise)

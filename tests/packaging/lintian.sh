@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
-# lintian.sh PACKAGE.deb: fails on any lintian error or warning; exits 77 (skipped) when
-# lintian is not installed.
+# lintian.sh PACKAGE.deb: fails on any lintian error or warning, and when lintian is missing.
 set -uo pipefail
 if ! command -v lintian >/dev/null; then
-    echo "lintian is not installed (apt-get install lintian): the package is not checked" >&2
-    exit 77
+    echo "lintian is not installed; ./scripts/test installs it from scripts/packages/package.txt" >&2
+    exit 1
 fi
 output=$(lintian --display-info "$1" 2>&1)
 rc=$?

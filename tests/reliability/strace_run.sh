@@ -11,19 +11,11 @@
 # shown; that local connection is allowed and reported, and the address keeps libdbus from
 # starting a bus daemon of its own (its autolaunch) where a session has none.
 #
-# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER. Exits 77 (skipped) where strace, Xvfb, xdotool
-# or ImageMagick's import is missing.
+# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER. Fails, naming the package, where strace, Xvfb,
+# xdotool or ImageMagick's import is missing: ./scripts/test installs them.
 set -uo pipefail
 program=$1
 out=$2
-
-for tool in strace Xvfb xdotool xwininfo import; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "SKIP: $tool is not installed (Debian packages strace, xvfb, xdotool, x11-utils," \
-            "imagemagick)"
-        exit 77
-    fi
-done
 
 rm -rf "$out"
 mkdir -p "$out"/{home,cache,config,data,runtime,trace}
@@ -31,6 +23,8 @@ chmod 700 "$out/runtime"
 out=$(cd "$out" && pwd)
 # shellcheck source=xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+require_x_tools strace Xvfb xdotool xwininfo import || exit 1
+load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }

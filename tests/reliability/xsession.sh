@@ -3,54 +3,16 @@
 # Sourced by the reliability checks and by scripts/soak (so it holds under set -e); not run on
 # its own.
 
-# The start and mode buttons' centres in the window's client area, in logical pixels: the tab
-# page (12, 32) + the control panel (27, 8) + the group box + the button (6, 16) + half of the
-# button (37, 12). Button3 sits in GroupBox1 (24, 24), Button5 in GroupBox2 (120, 24).
-readonly BUTTON3_X=$((12 + 27 + 24 + 6 + 37)) BUTTON3_Y=$((32 + 8 + 24 + 16 + 12))
-readonly BUTTON5_X=$((12 + 27 + 120 + 6 + 37)) BUTTON5_Y=$BUTTON3_Y
+# shellcheck source=../xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
 
-# Starts Xvfb on a free display at 96 dpi (it picks the number itself, so parallel runs never
-# collide) and, when asked for, openbox on it. Sets X_DISPLAY and X_PIDS.
-# Usage: start_x FOLDER [with-wm]
-start_x() {
-    local dir=$1 wm=${2:-}
-    X_PIDS=()
-    Xvfb -displayfd 4 -screen 0 1280x1024x24 -dpi 96 -nolisten tcp -noreset \
-        4>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
-    X_PIDS+=($!)
-    local _
-    for _ in $(seq 200); do [[ -s $dir/displayfd ]] && break; sleep 0.05; done
-    [[ -s $dir/displayfd ]] || { echo "Xvfb did not start:" >&2; cat "$dir/xvfb.log" >&2; return 1; }
-    X_DISPLAY=:$(tr -d '\n' <"$dir/displayfd")
-    if [[ $wm == with-wm ]]; then
-        DISPLAY=$X_DISPLAY openbox --sm-disable >"$dir/openbox.log" 2>&1 &
-        X_PIDS+=($!)
-        for _ in $(seq 200); do
-            DISPLAY=$X_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-                grep -q 'window id' && break
-            sleep 0.05
-        done
-    fi
-}
-
-stop_x() {
-    local pid
-    for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
-    X_PIDS=()
-}
-
-# Prints the id of the program's window (its class, not Qt's hidden leader window) once it is
-# mapped. Usage: find_window SECONDS
-find_window() {
-    local id _
-    for _ in $(seq $(($1 * 20))); do
-        id=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' 2>/dev/null |
-            head -1) || true
-        [[ -n $id ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
+# Reads the places of the window's elements in its client area as the build wrote them
+# (window/layout): BUTTON3_X and BUTTON3_Y are the start button's centre, BUTTON5_X and
+# BUTTON5_Y the mode button's. Usage: load_layout FILE
+load_layout() {
+    [[ -r $1 ]] || { echo "no layout file '$1': build the program first" >&2; return 1; }
+    # shellcheck source=/dev/null
+    source "$1"
 }
 
 # Moves the pointer onto a point of the window's client area. Usage: point_at WINDOW X Y

@@ -24,11 +24,19 @@ export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 readonly SCREEN_W=1280 SCREEN_H=1024
+# The places of the window's elements in its client area, as the build wrote them.
+# shellcheck source=/dev/null
+source "${DORMIVISTA_LAYOUT:?the layout file of the build, given by CTest}"
+
+# shellcheck source=../xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+require_x_tools Xvfb openbox xdotool xprop xwininfo import convert xrdb || exit 1
 
 pids=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    stop_x
     wait 2>/dev/null
 }
 trap cleanup EXIT
@@ -44,51 +52,27 @@ for display in "" ":97"; do
 done
 
 # --- A private X server on a free display, and the window manager.
-fdfile=$out/displayfd
-Xvfb -displayfd 4 -screen 0 ${SCREEN_W}x${SCREEN_H}x24 -dpi 96 -nolisten tcp -noreset \
-    4>"$fdfile" 2>"$out/xvfb.log" &
-pids+=($!)
-for _ in $(seq 100); do [[ -s $fdfile ]] && break; sleep 0.05; done
-export DISPLAY=:$(tr -d '\n' <"$fdfile")
-start_wm() {
-    openbox >>"$out/openbox.log" 2>&1 &
-    wm_pid=$!
-    pids+=("$wm_pid")
-    for _ in $(seq 100); do
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && return
-        sleep 0.05
-    done
-}
-start_wm
-
-# The program's window: the one with the program's class, not Qt's hidden leader window.
-find_window() {
-    local id
-    for _ in $(seq 100); do
-        id=$(xdotool search --class '^Dormivista$' 2>/dev/null | head -1)
-        [[ -n $id ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
-    return 1
-}
+start_x "$out" size=${SCREEN_W}x$SCREEN_H || exit 1
+export DISPLAY=$X_DISPLAY
+start_wm "$out" || exit 1
 
 # Pure red or blue pixels, in a screenshot of the screen, of the part of the flicker picture's
 # place (tab 340 to 400, 120 to 240) that neither the control panel nor the start picture covers.
 stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
-    convert "$1" -crop 60x120+$(($2 + 12 + 340))+$(($3 + 32 + 120)) +repage \
+    convert "$1" -crop 60x120+$(($2 + TABSHEET1_LEFT + 340))+$(($3 + TABSHEET1_TOP + 120)) +repage \
         -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' "$out/red.png"
-    convert "$1" -crop 60x120+$(($2 + 12 + 340))+$(($3 + 32 + 120)) +repage \
+    convert "$1" -crop 60x120+$(($2 + TABSHEET1_LEFT + 340))+$(($3 + TABSHEET1_TOP + 120)) +repage \
         -fill black +opaque '#0000ff' -fill white -opaque '#0000ff' "$out/blue.png"
     convert "$out/red.png" "$out/blue.png" -compose lighten -composite \
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-# Waits up to 5 s for the window to be framed and its frame centred on the screen, within the
+# Waits up to 15 s for the window to be framed and its frame centred on the screen, within the
 # given number of pixels (0 unless told); sets x and y to the client area's place on the screen,
 # w and h to its size, and left, right, top and bottom to the frame's extents, as last seen.
 wait_centred() {
     local info slack=${1:-0}
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null |
             sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
         info=$(xwininfo -id "$window" 2>/dev/null)
@@ -112,12 +96,13 @@ start_program() {
     "$program" >"$out/program.out" 2>"$out/program.err" &
     program_pid=$!
     pids+=("$program_pid")
-    window=$(find_window) || { fail "the window appears"; exit 1; }
+    # A busy machine, or a sanitizer build, takes its time to start the program.
+    window=$(find_window 60) || { fail "the window appears"; exit 1; }
 }
 
-wait_program() { # waits up to 10 s for the program; sets rc to its exit code, or "running"
+wait_program() { # waits up to 30 s for the program; sets rc to its exit code, or "running"
     rc=running
-    for _ in $(seq 200); do
+    for _ in $(seq 600); do
         if ! kill -0 "$program_pid" 2>/dev/null; then
             wait "$program_pid"
             rc=$?
@@ -132,8 +117,9 @@ start_program
 check "the title is Dormivista" bash -c "xprop -id $window _NET_WM_NAME | grep -q '= \"Dormivista\"'"
 check "the window stays on top" bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
 hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-check "minimum size 724 x 308" grep -q 'minimum size: 724 by 308' <<<"$hints"
-check "maximum size 724 x 308" grep -q 'maximum size: 724 by 308' <<<"$hints"
+size="$FORM1_WIDTH by $FORM1_HEIGHT"
+check "minimum size $size" grep -q "minimum size: $size" <<<"$hints"
+check "maximum size $size" grep -q "maximum size: $size" <<<"$hints"
 actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
 check "no maximise action" bash -c "! grep -q MAXIMIZE <<<'$actions'"
 check "no resize action" bash -c "! grep -q _NET_WM_ACTION_RESIZE <<<'$actions'"
@@ -147,9 +133,7 @@ import -window root "$out/idle.png"
 idle=$(stimulus_pixels "$out/idle.png" "$x" "$y")
 check "idle: no flicker picture ($idle stimulus pixels)" test "$idle" -lt 100
 
-# The start button's centre, in the window: tab page (12, 32) + panel (27, 8) + group box
-# (24, 24) + button (6, 16) + half its size.
-xdotool mousemove $((x + 12 + 27 + 24 + 6 + 37)) $((y + 32 + 8 + 24 + 16 + 12)) click 1
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 seen=0
 for i in 1 2 3 4 5 6; do
     sleep 0.13
@@ -166,7 +150,7 @@ check "closing the window exits with 0 (got $rc)" test "$rc" = 0
 # --- Esc during the exercise ends it at once with 0.
 start_program
 wait_centred || fail "the window is placed before Esc"
-xdotool mousemove $((x + 106)) $((y + 92)) click 1
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
 sleep 0.3
 xdotool windowactivate --sync "$window" key Escape
 wait_program
@@ -174,15 +158,14 @@ check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
 
 # --- A window manager that starts after the window is shown frames it later; the window is
 # centred by its frame then.
-kill "$wm_pid"
-wait "$wm_pid" 2>/dev/null
+stop_wm
 start_program
 for _ in $(seq 100); do
     xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && break
     sleep 0.05
 done
 sleep 0.3
-start_wm
+start_wm "$out" || fail "openbox starts again"
 wait_centred
 placed=$?
 check "framed later, the frame is centred (client at $x,$y)" test "$placed" -eq 0
@@ -199,7 +182,8 @@ if command -v xrdb >/dev/null; then
     wait_centred 1
     placed=$?
     check "at 144 dpi the frame is centred within a pixel (client at $x,$y)" test "$placed" -eq 0
-    check "at 144 dpi the client area is 1086 x 462 (got ${w}x$h)" test "${w}x$h" = 1086x462
+    scaled=$((FORM1_WIDTH * 3 / 2))x$((FORM1_HEIGHT * 3 / 2))
+    check "at 144 dpi the client area is $scaled (got ${w}x$h)" test "${w}x$h" = "$scaled"
     xdotool windowactivate --sync "$window" key alt+F4
     wait_program
     check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
@@ -219,17 +203,19 @@ echo "Xft.dpi: 96" | xrdb -merge 2>/dev/null
 switch_wm() { # switch_wm NAME COMMAND...
     local name=$1 check
     shift
-    kill "$wm_pid" 2>/dev/null
-    for _ in $(seq 100); do
-        kill -0 "$wm_pid" 2>/dev/null || break
-        sleep 0.05
-    done
-    kill -9 "$wm_pid" 2>/dev/null
-    wait "$wm_pid" 2>/dev/null
+    if [[ -n $X_WM_PID ]]; then
+        kill "$X_WM_PID" 2>/dev/null
+        for _ in $(seq 100); do
+            kill -0 "$X_WM_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -9 "$X_WM_PID" 2>/dev/null
+    fi
+    stop_wm
     mkdir -p "$out/$name-home"
     HOME=$out/$name-home "$@" >>"$out/$name.log" 2>&1 &
-    wm_pid=$!
-    pids+=("$wm_pid")
+    X_WM_PID=$!
+    X_PIDS+=("$X_WM_PID")
     for _ in $(seq 100); do
         check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
         [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$name" &&
@@ -239,10 +225,12 @@ switch_wm() { # switch_wm NAME COMMAND...
     return 1
 }
 
-# The start picture's place (tab 408, 24, 225 x 217) in a screenshot of the screen.
+# The start picture's place in a screenshot of the screen.
 start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
-    convert "$1" -crop 225x217+$(($2 + 12 + 408))+$(($3 + 32 + 24)) +repage "$4"
+    convert "$1" -crop "${IMAGE4_WIDTH}x$IMAGE4_HEIGHT+$(($2 + IMAGE4_LEFT))+$(($3 + IMAGE4_TOP))" \
+        +repage "$4"
 }
+readonly OWN_SIZE=${FORM1_WIDTH}x$FORM1_HEIGHT
 
 # Sets x and y to the client area's place on the screen, w and h to its size.
 read_geometry() {
@@ -260,7 +248,7 @@ wait_restored() { # wait_restored X Y
     for _ in $(seq 100); do
         read_geometry
         state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)
-        if [[ $x == "$1" && $y == "$2" && ${w}x$h == 724x308 ]] &&
+        if [[ $x == "$1" && $y == "$2" && ${w}x$h == "$OWN_SIZE" ]] &&
             ! grep -q 'MAXIMIZED\|FULLSCREEN' <<<"$state"; then
             return 0
         fi
@@ -276,7 +264,7 @@ fixed_size_under() { # fixed_size_under NAME COMMAND...
     wait_centred
     placed=$?
     check "$name: the frame is centred (client at $x,$y)" test "$placed" -eq 0
-    check "$name: the client area is 724 x 308 (got ${w}x$h)" test "${w}x$h" = 724x308
+    check "$name: the client area is $OWN_SIZE (got ${w}x$h)" test "${w}x$h" = "$OWN_SIZE"
     check "$name: the window stays on top" \
         bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
     home_x=$x
@@ -293,7 +281,7 @@ fixed_size_under() { # fixed_size_under NAME COMMAND...
         sleep 0.5
         wait_restored "$home_x" "$home_y"
         placed=$?
-        check "$name, $request: back at ${home_x},$home_y and 724 x 308 (got ${w}x$h at $x,$y)" \
+        check "$name, $request: back at ${home_x},$home_y and $OWN_SIZE (got ${w}x$h at $x,$y)" \
             test "$placed" -eq 0
         import -window root "$out/$name-$request.png"
         start_picture "$out/$name-$request.png" "$home_x" "$home_y" \
@@ -308,12 +296,11 @@ fixed_size_under() { # fixed_size_under NAME COMMAND...
     check "$name: closing the window exits with 0 (got $rc)" test "$rc" = 0
 }
 
-if command -v fluxbox >/dev/null && command -v icewm >/dev/null && command -v wmctrl >/dev/null
-then
+if require_x_tools fluxbox icewm wmctrl compare; then
     fixed_size_under fluxbox fluxbox
     fixed_size_under icewm icewm
 else
-    fail "fluxbox, icewm or wmctrl is missing (packages fluxbox, icewm, wmctrl)"
+    fail "the window managers that resize the window and their tools"
 fi
 
 # --- i3 floats a window of fixed size, but tiles it when told and then keeps the tile's size
@@ -327,21 +314,21 @@ content_centred_under_i3() {
     # i3 sets no frame extents and puts the client area where the frame was asked to go.
     sleep 0.5
     read_geometry
-    check "i3 floating: the client area is 724 x 308 (got ${w}x$h)" test "${w}x$h" = 724x308
+    check "i3 floating: the client area is $OWN_SIZE (got ${w}x$h)" test "${w}x$h" = "$OWN_SIZE"
     import -window root "$out/i3-floating.png"
     start_picture "$out/i3-floating.png" "$x" "$y" "$out/i3-picture.png"
     i3-msg '[class="^Dormivista$"] floating disable' >/dev/null
     for _ in $(seq 100); do
         read_geometry
-        [[ -n $w && $w != 724 ]] && break
+        [[ -n $w && ${w}x$h != "$OWN_SIZE" ]] && break
         sleep 0.05
     done
     # The window asks for its size back once; i3 refuses without a word.
     sleep 0.5
     read_geometry
-    check "i3 tiled: the window has the tile's size (${w}x$h)" test "${w}x$h" != 724x308
-    offset_x=$(((w - 724) / 2))
-    offset_y=$(((h - 308) / 2))
+    check "i3 tiled: the window has the tile's size (${w}x$h)" test "${w}x$h" != "$OWN_SIZE"
+    offset_x=$(((w - FORM1_WIDTH) / 2))
+    offset_y=$(((h - FORM1_HEIGHT) / 2))
     import -window root "$out/i3-tiled.png"
     start_picture "$out/i3-tiled.png" $((x + offset_x)) $((y + offset_y)) \
         "$out/i3-tiled-picture.png"
@@ -352,10 +339,10 @@ content_centred_under_i3() {
     wait_program
     check "i3 tiled: Esc exits with 0 (got $rc)" test "$rc" = 0
 }
-if command -v i3 >/dev/null; then
+if require_x_tools i3 i3-msg compare; then
     content_centred_under_i3
 else
-    fail "i3 is missing (package i3-wm)"
+    fail "i3 and its tools"
 fi
 
 echo "$failures failed"

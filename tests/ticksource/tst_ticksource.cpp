@@ -1,12 +1,19 @@
 #include "ticksource.h"
 
 #include <QEventLoop>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 #include <vector>
+
+#ifdef DORMIVISTA_KERNEL_TICKS
+#include <cerrno>
+#include <sys/timerfd.h>
+#endif
 
 using namespace dormivista;
 using namespace std::chrono_literals;
@@ -17,17 +24,19 @@ Q_DECLARE_METATYPE(TickSource::Backend)
 
 namespace {
 
-// Real time is involved, so every upper bound leaves room for a busy machine; lower bounds
-// are exact, since a timer never fires early.
-constexpr auto kSlack = 400ms;
+// Real time is involved: lower bounds are exact, since a timer never fires early, and a wait
+// for ticks that must come gives up only after a time no busy machine comes near, so that it
+// fails on a source that froze and never on a slow one.
+constexpr auto kSlack = 5s;
 
-// Records the moment of every tick.
+// Records the moment of every tick, and when the source then means the next one to come.
 struct Recorder
 {
     explicit Recorder(TickSource &source)
     {
-        QObject::connect(&source, &TickSource::tick, &source, [this] {
+        QObject::connect(&source, &TickSource::tick, &source, [this, &source] {
             times.push_back(Clock::now());
+            dues.push_back(source.nextTick());
             if (times.size() >= m_awaited) {
                 m_loop.quit();
             }
@@ -45,6 +54,7 @@ struct Recorder
         return times.size() >= n;
     }
     std::vector<Clock::time_point> times;
+    std::vector<Clock::time_point> dues;
 
 private:
     QEventLoop m_loop;
@@ -78,13 +88,15 @@ private slots:
     void noTicksWhenInactive();
     void oneTickPerWakeAfterAStall_data();
     void oneTickPerWakeAfterAStall();
+    void kernelTimerRefused_data();
+    void kernelTimerRefused();
 };
 
 void TestTickSource::backendIsChosen()
 {
     TickSource automatic;
     TickSource qt(Backend::Qt);
-#ifdef Q_OS_LINUX
+#ifdef DORMIVISTA_KERNEL_TICKS
     QCOMPARE(automatic.backend(), Backend::Kernel);
 #else
     QCOMPARE(automatic.backend(), Backend::Qt);
@@ -243,13 +255,150 @@ void TestTickSource::oneTickPerWakeAfterAStall()
              qPrintable(QString::number(source.missedTicks())));
 
     QVERIFY(recorder.waitFor(6, period * 4 + kSlack));
+    // A timer never fires early, so each tick came no sooner than it was due; the source never
+    // means two ticks to come closer than half a period.
     for (std::size_t i = 2; i < recorder.times.size(); ++i) {
-        const auto gap = recorder.times[i] - recorder.times[i - 1];
-        // The recorder notes each tick a little after it was delivered.
-        QVERIFY2(gap >= period / 2 - 1ms, qPrintable(QString::number(gap / 1us)));
+        QVERIFY2(recorder.times[i] >= recorder.dues[i - 1],
+                 qPrintable(QStringLiteral("tick %1 came %2 us early")
+                                .arg(i)
+                                .arg((recorder.dues[i - 1] - recorder.times[i]) / 1us)));
+        const auto gap = recorder.dues[i] - recorder.dues[i - 1];
+        QVERIFY2(gap >= period / 2, qPrintable(QStringLiteral("ticks %1 and %2 due %3 us apart")
+                                                   .arg(i)
+                                                   .arg(i + 1)
+                                                   .arg(gap / 1us)));
     }
-    const auto late = (recorder.times.back() - source.origin()) % period;
-    QVERIFY2(late < period / 2, qPrintable(QString::number(late / 1us)));
+    // Back on the grid laid at the start. A tick that came late itself (a busy machine) puts
+    // its successor off the grid, so one of the later ticks on it is enough.
+    const bool onGrid = std::any_of(recorder.dues.begin() + 2, recorder.dues.end(), [&](auto due) {
+        return (due - source.origin()) % period == Clock::duration::zero();
+    });
+    QVERIFY2(onGrid, "no tick after the stall was due on the grid laid at the start");
+}
+
+#ifdef DORMIVISTA_KERNEL_TICKS
+namespace {
+
+// Makes one call that sets the kernel timer fail, as the kernel might with EINVAL or ENOMEM,
+// in every tick source while it lives.
+class KernelTimerRefusal
+{
+public:
+    explicit KernelTimerRefusal(int failingCall)
+    {
+        s_calls = 0;
+        s_failingCall = failingCall;
+        TickSource::setKernelTimerSetter(&refuse);
+    }
+    ~KernelTimerRefusal() { TickSource::setKernelTimerSetter(nullptr); }
+    static int calls() { return s_calls; }
+
+private:
+    static int refuse(int fd, int flags, const itimerspec *value, itimerspec *old)
+    {
+        if (++s_calls == s_failingCall) {
+            errno = EINVAL;
+            return -1;
+        }
+        return ::timerfd_settime(fd, flags, value, old);
+    }
+    static inline int s_calls = 0;
+    static inline int s_failingCall = 0;
+};
+
+} // namespace
+#endif
+
+enum class Refused
+{
+    Start,    // the first setting
+    LateTick, // the one-off setting after a tick that came late
+    Restart,  // the setting of a changed interval
+    Stop,     // the setting that stops the timer
+};
+Q_DECLARE_METATYPE(Refused)
+
+void TestTickSource::kernelTimerRefused_data()
+{
+    QTest::addColumn<Refused>("refused");
+    QTest::newRow("start") << Refused::Start;
+    QTest::newRow("after a late tick") << Refused::LateTick;
+    QTest::newRow("restart") << Refused::Restart;
+    QTest::newRow("stop") << Refused::Stop;
+}
+
+// Whichever setting the kernel refuses, the source says so once, goes over to the Qt timer and
+// keeps ticking on the grid of its last restart; a refused stop still stops it.
+void TestTickSource::kernelTimerRefused()
+{
+#ifndef DORMIVISTA_KERNEL_TICKS
+    QSKIP("this build has no kernel timer");
+#else
+    QFETCH(Refused, refused);
+    // Long enough that a tick kept back to three quarters of a period past the grid is late by
+    // more than half a period even on a busy machine.
+    constexpr auto period = 100ms;
+    constexpr int interval = int(period.count());
+    KernelTimerRefusal refusal(refused == Refused::Start ? 1 : 2);
+    TickSource source(Backend::Kernel);
+    QCOMPARE(source.backend(), Backend::Kernel);
+    Recorder recorder(source);
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QStringLiteral("^The kernel timer cannot be set")));
+
+    source.apply(true, interval);
+    if (refused != Refused::Start) {
+        QVERIFY(recorder.waitFor(1, period + kSlack));
+        QCOMPARE(source.backend(), Backend::Kernel);
+    }
+    std::size_t before = recorder.times.size();
+    auto changed = source.origin();
+    switch (refused) {
+    case Refused::Start:
+        break;
+    case Refused::LateTick: {
+        const auto since = Clock::now() - source.origin();
+        std::this_thread::sleep_until(source.origin() + (since / period + 1) * period +
+                                      period * 3 / 4);
+        QCoreApplication::processEvents();
+        break;
+    }
+    case Refused::Restart:
+        source.apply(true, interval * 3 / 2);
+        changed = source.origin();
+        break;
+    case Refused::Stop:
+        source.apply(false, interval);
+        QCOMPARE(source.backend(), Backend::Qt);
+        QTest::qWait(3 * interval);
+        QCOMPARE(recorder.times.size(), before);
+        // Started again, it ticks with the Qt timer.
+        source.apply(true, interval);
+        changed = source.origin();
+        break;
+    }
+    QCOMPARE(refusal.calls(), refused == Refused::Start ? 1 : 2);
+    QCOMPARE(source.backend(), Backend::Qt);
+
+    const auto P = std::chrono::milliseconds(source.interval());
+    QVERIFY2(recorder.waitFor(before + 3, P * 3 + kSlack),
+             qPrintable(
+                 QStringLiteral("%1 ticks after the refusal").arg(recorder.times.size() - before)));
+    if (refused != Refused::LateTick) {
+        QVERIFY2(recorder.times[before] - changed >= P,
+                 qPrintable(QStringLiteral("the first tick came %1 us after the setting")
+                                .arg((recorder.times[before] - changed) / 1us)));
+    } else {
+        before += 1; // the late tick itself, delivered by the kernel timer
+    }
+    QCOMPARE(source.origin(), changed);
+    const bool onGrid = std::any_of(
+        recorder.dues.begin() + std::ptrdiff_t(before), recorder.dues.end(),
+        [&](auto due) { return (due - source.origin()) % P == Clock::duration::zero(); });
+    QVERIFY2(onGrid, "no tick with the Qt timer was due on the grid");
+    // No more calls to the kernel: the Qt timer carries the ticks from now on.
+    QCOMPARE(refusal.calls(), refused == Refused::Start ? 1 : 2);
+#endif
 }
 
 QTEST_GUILESS_MAIN(TestTickSource)

@@ -12,6 +12,9 @@ using namespace dormivista;
 
 namespace {
 
+// The window's client area as its definition gives it.
+constexpr QSize kClientSize = kWindow.Form1.clientSize;
+
 constexpr int kMin = std::numeric_limits<int>::min();
 constexpr int kMax = std::numeric_limits<int>::max();
 

@@ -17,7 +17,6 @@
 #include <QTextBlock>
 #include <QTimer>
 
-#include <algorithm>
 #include <memory>
 
 using namespace dormivista;
@@ -60,14 +59,15 @@ class TestWindow : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
     void window();
     void widgets_data();
     void widgets();
-    void canvasElements_data();
-    void canvasElements();
+    void builtAsDefined_data();
+    void builtAsDefined();
     void helpLines_data();
     void helpLines();
     void memosAreReadOnly();
@@ -103,11 +103,16 @@ private:
     // A point of the main tab in the window's coordinates.
     static QPoint onTab(int x, int y)
     {
-        return kPageControlRect.topLeft() + kTabSheetRect.topLeft() + QPoint(x, y);
+        return kWindow.PageControl1.topLeft() + kWindow.TabSheet.topLeft() + QPoint(x, y);
     }
 
     std::unique_ptr<TForm1> m_form;
 };
+
+void TestWindow::initTestCase()
+{
+    QApplication::setStyle(QStringLiteral("Windows"));
+}
 
 void TestWindow::init()
 {
@@ -226,73 +231,41 @@ void TestWindow::widgets()
     }
 }
 
-void TestWindow::canvasElements_data()
+void TestWindow::builtAsDefined_data()
 {
-    QTest::addColumn<QString>("name");
-    QTest::addColumn<QRect>("bounds");
-    QTest::addColumn<QString>("family");
-    QTest::addColumn<bool>("boldItalic");
-    QTest::addColumn<bool>("transparent");
-
-    auto row = [](const char *name, QRect bounds, const char *family, bool boldItalic,
-                  bool transparent) {
-        QTest::newRow(name) << QString::fromLatin1(name) << bounds << QString::fromLatin1(family)
-                            << boldItalic << transparent;
-    };
-    // Bottom to top.
-    row("Label3", {552, 24, 49, 17}, "MS Sans Serif", false, false);
-    row("Label1", {7, 71, 690, 74}, "Verdana", true, false);
-    row("Label2", {7, 158, 690, 74}, "Verdana", true, false);
-    row("Label5", {632, 24, 49, 17}, "MS Sans Serif", false, false);
-    row("Image1", {224, 16, 257, 249}, "", false, false);
-    row("Image2", {224, 12, 257, 249}, "", false, false);
-    row("Label10", {7, 41, 682, 185}, "Verdana", true, true);
-    row("Label12", {72, 224, 145, 20}, "MS Sans Serif", false, false);
-    row("Label13", {488, 224, 145, 20}, "MS Sans Serif", false, false);
-    row("Label14", {72, 0, 145, 20}, "MS Sans Serif", false, false);
-    row("Label15", {488, 0, 145, 20}, "MS Sans Serif", false, false);
-    row("Image3", {8, 0, 689, 265}, "", false, false);
-    row("Image4", {408, 24, 225, 217}, "", false, false);
+    QTest::addColumn<int>("index");
+    for (std::size_t i = 0; i < kWidgets.size(); ++i) {
+        QTest::newRow(kWidgets.at(i)->name) << static_cast<int>(i);
+    }
 }
 
-// The main tab paints its elements in this order, at these places, with these faces.
-void TestWindow::canvasElements()
+// Each widget is built with every field of its row: in its parent, at its place, in its font,
+// with its fill, state and tool tip.
+void TestWindow::builtAsDefined()
 {
-    QFETCH(QString, name);
-    QFETCH(QRect, bounds);
-    QFETCH(QString, family);
-    QFETCH(bool, boldItalic);
-    QFETCH(bool, transparent);
-
-    const auto found =
-        std::find_if(kCanvasElements.begin(), kCanvasElements.end(),
-                     [&](const CanvasElement &e) { return name == QLatin1StringView(e.name); });
-    QVERIFY(found != kCanvasElements.end());
-    const auto index = static_cast<std::size_t>(found - kCanvasElements.begin());
-    static const QStringList order = {
-        QStringLiteral("Label3"),  QStringLiteral("Label1"),  QStringLiteral("Label2"),
-        QStringLiteral("Label5"),  QStringLiteral("Image1"),  QStringLiteral("Image2"),
-        QStringLiteral("Label10"), QStringLiteral("Label12"), QStringLiteral("Label13"),
-        QStringLiteral("Label14"), QStringLiteral("Label15"), QStringLiteral("Image3"),
-        QStringLiteral("Image4")};
-    QCOMPARE(static_cast<qsizetype>(index), order.indexOf(name));
-
-    const CanvasElement &element = kCanvasElements.at(index);
-    QCOMPARE(element.bounds, bounds);
-    QCOMPARE(element.transparent, transparent);
-    if (family.isEmpty()) {
-        QVERIFY(element.picture);
-        QVERIFY(!picture(element.pictureNumber).isNull());
-        QCOMPARE(QStringLiteral("Image%1").arg(element.pictureNumber), name);
-        return;
+    QFETCH(int, index);
+    const WidgetDefinition &row = *kWidgets.at(static_cast<std::size_t>(index));
+    const QWidget *widget = child(row.name);
+    QCOMPARE(widget->parentWidget()->objectName(), QLatin1StringView(row.parent));
+    QCOMPARE(widget->geometry(), row.geometry);
+    if (!row.caption.isEmpty()) {
+        QCOMPARE(caption(widget), row.caption.toString());
     }
-    QVERIFY(element.label);
-    const QFont font = dormivista::font(element.face, 11, element.weight, element.slant);
-    QCOMPARE(font.families().first(), family);
-    QCOMPARE(font.bold(), boldItalic);
-    QCOMPARE(font.italic(), boldItalic);
-    // The face that stands in covers Cyrillic.
-    QVERIFY(QFontMetrics(font).inFontUcs4(U'Ж'));
+    const QFont expected = dormivista::font(row.font);
+    QCOMPARE(widget->font().families(), expected.families());
+    QCOMPARE(widget->font().pixelSize(), expected.pixelSize());
+    QCOMPARE(widget->font().bold(), expected.bold());
+    QCOMPARE(widget->font().italic(), expected.italic());
+    QCOMPARE(widget->font().underline(), expected.underline());
+    QCOMPARE(widget->autoFillBackground(), row.fill == Fill::Opaque);
+    if (row.fill == Fill::Opaque) {
+        QCOMPARE(widget->palette().color(widget->backgroundRole()).rgb(), rgbOf(row.background));
+    }
+    QCOMPARE(widget->isEnabled(), row.state == State::Enabled);
+    QCOMPARE(widget->toolTip(), row.toolTip.toString());
+    if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+        QCOMPARE(label->alignment(), row.alignment);
+    }
 }
 
 void TestWindow::helpLines_data()

@@ -1,9 +1,11 @@
-#include "pictures.h"
+#include "drawings.h"
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <numbers>
+
+namespace dormivista::drawing {
 
 namespace {
 
@@ -77,11 +79,13 @@ bool inHighlight(double x, double y)
 Part partAt(double x, double y)
 {
     const double clear = clearDistance(x, y);
-    if (clear < 0.0)
+    if (clear < 0.0) {
         return Part::Clear;
+    }
     const double hub = hubDistance(x, y);
-    if (clear < outlineWidth || (hub >= 0.0 && hub < outlineWidth * 0.9))
+    if (clear < outlineWidth || (hub >= 0.0 && hub < outlineWidth * 0.9)) {
         return Part::Outline;
+    }
     return inHighlight(x, y) ? Part::Highlight : Part::Lime;
 }
 
@@ -89,17 +93,17 @@ Part partAt(double x, double y)
 
 IconPixels drawIcon()
 {
-    using namespace Colour16;
     IconPixels icon;
     icon.transparent.assign(32 * 32, false);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const Part part = partAt(x, y);
-            std::uint8_t colour = Black;
-            if (part == Part::Lime)
-                colour = Lime;
-            else if (part == Part::Highlight)
-                colour = Yellow;
+            Color16 colour = Color16::Black;
+            if (part == Part::Lime) {
+                colour = Color16::Lime;
+            } else if (part == Part::Highlight) {
+                colour = Color16::Yellow;
+            }
             icon.colours.set(x, y, colour);
             icon.transparent[static_cast<std::size_t>(y * 32 + x)] = part == Part::Clear;
         }
@@ -111,20 +115,26 @@ IconPixels drawIcon()
         return partAt(x, y) == Part::Outline && hubDistance(x, y) >= outlineWidth;
     };
     for (int x = 0; x < 32; ++x) {
-        for (int y : {0, 31})
-            if (outlineAt(x, y) && (!outlineAt(x - 1, y) || !outlineAt(x + 1, y)))
-                icon.colours.set(x, y, Grey);
+        for (int y : {0, 31}) {
+            if (outlineAt(x, y) && (!outlineAt(x - 1, y) || !outlineAt(x + 1, y))) {
+                icon.colours.set(x, y, Color16::Grey);
+            }
+        }
         if (outlineAt(x, 15) && partAt(x, 14) == Part::Clear && std::abs(x - hubX) > 4.0 &&
-            x % 2 == 0)
-            icon.colours.set(x, 15, Grey);
+            x % 2 == 0) {
+            icon.colours.set(x, 15, Color16::Grey);
+        }
     }
     constexpr std::array<std::array<int, 2>, 5> maroon = {
         {{5, 9}, {26, 22}, {9, 27}, {22, 4}, {3, 19}}};
-    for (const auto &[x, y] : maroon)
-        if (outlineAt(x, y))
-            icon.colours.set(x, y, Maroon);
-    if (outlineAt(27, 9))
-        icon.colours.set(27, 9, Olive);
+    for (const auto &[x, y] : maroon) {
+        if (outlineAt(x, y)) {
+            icon.colours.set(x, y, Color16::Maroon);
+        }
+    }
+    if (outlineAt(27, 9)) {
+        icon.colours.set(27, 9, Color16::Olive);
+    }
     return icon;
 }
 
@@ -157,19 +167,23 @@ RgbaImage drawIconSmooth(int size)
                         rgb = {255, 255, 0};
                         break;
                     }
-                    for (int c = 0; c < 3; ++c)
+                    for (int c = 0; c < 3; ++c) {
                         sum[static_cast<std::size_t>(c)] += rgb[static_cast<std::size_t>(c)];
+                    }
                     sum[3] += 255;
                 }
             }
             std::uint8_t *p = &image.rgba[static_cast<std::size_t>((py * size + px) * 4)];
             const int covered = sum[3] / 255;
-            for (int c = 0; c < 3 && covered > 0; ++c)
+            for (int c = 0; c < 3 && covered > 0; ++c) {
                 p[c] = static_cast<std::uint8_t>((sum[static_cast<std::size_t>(c)] + covered / 2) /
                                                  covered);
+            }
             p[3] =
                 static_cast<std::uint8_t>((sum[3] + samples * samples / 2) / (samples * samples));
         }
     }
     return image;
 }
+
+} // namespace dormivista::drawing

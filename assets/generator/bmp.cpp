@@ -1,51 +1,8 @@
-#include "bitmap.h"
+#include "bmp.h"
 
-#include <cassert>
 #include <stdexcept>
 
-IndexedImage::IndexedImage(int width, int height, std::uint8_t fill)
-    : m_width(width), m_height(height),
-      m_pixels(static_cast<std::size_t>(width) * static_cast<std::size_t>(height), fill)
-{}
-
-std::size_t IndexedImage::index(int x, int y) const
-{
-    assert(x >= 0 && x < m_width && y >= 0 && y < m_height);
-    return static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) +
-           static_cast<std::size_t>(x);
-}
-
-const Palette &standardPalette16()
-{
-    static const Palette palette = {
-        {0, 0, 0},       {128, 0, 0},   {0, 128, 0},   {128, 128, 0},
-        {0, 0, 128},     {128, 0, 128}, {0, 128, 128}, {128, 128, 128},
-        {192, 192, 192}, {255, 0, 0},   {0, 255, 0},   {255, 255, 0},
-        {0, 0, 255},     {255, 0, 255}, {0, 255, 255}, {255, 255, 255},
-    };
-    return palette;
-}
-
-const Palette &standardPalette256()
-{
-    static const Palette palette = [] {
-        Palette p = {
-            {0, 0, 0},     {128, 0, 0},   {0, 128, 0},     {128, 128, 0},   {0, 0, 128},
-            {128, 0, 128}, {0, 128, 128}, {192, 192, 192}, {192, 220, 192}, {166, 202, 240},
-        };
-        for (int i = 10; i <= 245; ++i)
-            p.push_back({static_cast<std::uint8_t>(32 * (i % 8)),
-                         static_cast<std::uint8_t>(32 * ((i / 8) % 8)),
-                         static_cast<std::uint8_t>(64 * (i / 64))});
-        const Palette top = {
-            {255, 251, 240}, {160, 160, 164}, {128, 128, 128}, {255, 0, 0},   {0, 255, 0},
-            {255, 255, 0},   {0, 0, 255},     {255, 0, 255},   {0, 255, 255}, {255, 255, 255},
-        };
-        p.insert(p.end(), top.begin(), top.end());
-        return p;
-    }();
-    return palette;
-}
+namespace dormivista::drawing {
 
 namespace {
 
@@ -85,9 +42,9 @@ void putInfoHeader(Bytes &out, int width, int storedHeight, int bitsPerPixel,
 void putPalette(Bytes &out, const Palette &palette)
 {
     for (const Rgb &c : palette) {
-        out.push_back(c.b);
-        out.push_back(c.g);
-        out.push_back(c.r);
+        out.push_back(c.blue);
+        out.push_back(c.green);
+        out.push_back(c.red);
         out.push_back(0);
     }
 }
@@ -113,8 +70,9 @@ void putRows(Bytes &out, int width, int height, int bitsPerPixel, auto valueAt)
 Bytes encodeBmp(const IndexedImage &image, const Palette &palette, int bitsPerPixel,
                 Resolution resolution)
 {
-    if (palette.size() != (std::size_t{1} << bitsPerPixel))
+    if (palette.size() != (std::size_t{1} << bitsPerPixel)) {
         throw std::invalid_argument("palette size does not match the pixel format");
+    }
     const std::uint32_t imageSize =
         rowBytes(image.width(), bitsPerPixel) * static_cast<std::uint32_t>(image.height());
     const auto offset = static_cast<std::uint32_t>(14 + 40 + 4 * palette.size());
@@ -141,8 +99,9 @@ Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent
 {
     const int w = image.width();
     const int h = image.height();
-    if (palette.size() != 16 || transparent.size() != static_cast<std::size_t>(w * h))
+    if (palette.size() != 16 || transparent.size() != static_cast<std::size_t>(w * h)) {
         throw std::invalid_argument("icon needs 16 colours and one mask bit per pixel");
+    }
     const std::uint32_t colourBytes = rowBytes(w, 4) * static_cast<std::uint32_t>(h);
     const std::uint32_t maskBytes = rowBytes(w, 1) * static_cast<std::uint32_t>(h);
     const std::uint32_t imageBytes = 40 + 16 * 4 + colourBytes + maskBytes;
@@ -170,3 +129,5 @@ Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent
     putRows(out, w, h, 1, [&](int x, int y) { return isTransparent(x, y) ? 1u : 0u; });
     return out;
 }
+
+} // namespace dormivista::drawing

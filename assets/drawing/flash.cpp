@@ -1,6 +1,8 @@
-#include "pictures.h"
+#include "drawings.h"
 
 #include <cmath>
+
+namespace dormivista::drawing {
 
 namespace {
 
@@ -21,25 +23,30 @@ double discValue(double x, double y)
     return u * u + v * v;
 }
 
-// Share of the pixel's square inside the ellipse, from 8 x 8 samples.
-double discCoverage(int x, int y)
+// Share of a device pixel's square, of side `side` about (x, y), inside the ellipse, from
+// 8 x 8 samples.
+double discCoverage(double x, double y, double side)
 {
     int inside = 0;
-    for (int sy = 0; sy < 8; ++sy)
-        for (int sx = 0; sx < 8; ++sx)
-            inside += discValue(x - 0.5 + (sx + 0.5) / 8, y - 0.5 + (sy + 0.5) / 8) < 1.0;
+    for (int sy = 0; sy < 8; ++sy) {
+        for (int sx = 0; sx < 8; ++sx) {
+            inside += discValue(x - 0.5 * side + (sx + 0.5) * side / 8,
+                                y - 0.5 * side + (sy + 0.5) * side / 8) < 1.0;
+        }
+    }
     return inside / 64.0;
 }
 
-std::uint8_t discColour(int x, int y)
+Color16 discColour(double x, double y, double side)
 {
     const double v = discValue(x, y);
     if (std::abs(v - 1.0) < 0.03) {
-        const double coverage = discCoverage(x, y);
-        if (coverage >= silverFrom && coverage <= silverTo)
-            return Colour16::Silver;
+        const double coverage = discCoverage(x, y, side);
+        if (coverage >= silverFrom && coverage <= silverTo) {
+            return Color16::Silver;
+        }
     }
-    return v < 1.0 ? Colour16::Magenta : Colour16::White;
+    return v < 1.0 ? Color16::Magenta : Color16::White;
 }
 
 // The lettering is designed upright in coordinates (u, y) and slanted by moving each row
@@ -98,16 +105,18 @@ bool inE(double u, double y, double cu, double cut)
 
 bool inT(double u, double y, double left, double right)
 {
-    if (!inFlatHeight(y))
+    if (!inFlatHeight(y)) {
         return false;
+    }
     const double middle = (left + right) / 2;
     return (y < capTop + bar + 0.5 && u > left && u < right) || std::abs(u - middle) < stem / 2;
 }
 
 bool inH(double u, double y, double left, double right)
 {
-    if (!inFlatHeight(y) || u <= left || u >= right)
+    if (!inFlatHeight(y) || u <= left || u >= right) {
         return false;
+    }
     return u < left + stem || u > right - stem || std::abs(y - roundY) < bar / 2;
 }
 
@@ -120,13 +129,18 @@ bool inLettering(double x, double y)
 
 } // namespace
 
-IndexedImage drawFlash()
+IndexedImage drawFlash(Grid grid)
 {
-    IndexedImage image(680, 255, Colour16::White);
-    for (int y = 0; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            image.set(x, y, inLettering(x, y) ? Colour16::Blue : discColour(x, y));
+    IndexedImage image(grid.size(680), grid.size(255));
+    for (int row = 0; row < image.height(); ++row) {
+        const double y = grid.centre(row);
+        for (int column = 0; column < image.width(); ++column) {
+            const double x = grid.centre(column);
+            image.set(column, row,
+                      inLettering(x, y) ? Color16::Blue : discColour(x, y, grid.pixel()));
         }
     }
     return image;
 }
+
+} // namespace dormivista::drawing

@@ -1,0 +1,42 @@
+// The drawings of the four pictures and of the window icon. Each picture is drawn from its
+// geometry on a Grid (indexedimage.h): at scale 1 it gives the stored 96-dpi picture, at
+// another scale the same geometry at that many device pixels per design pixel.
+#pragma once
+
+#include "indexedimage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dormivista::drawing {
+
+// The first flicker picture: 255 x 256 design pixels, red and blue.
+IndexedImage drawFlicker(Grid grid = Grid(1.0));
+// The second flicker picture: the first mirrored in its diagonal, pixel for pixel, so that
+// pixel (x, y) of the result is pixel (w - 1 - y, h - 1 - x) of a first picture of w x h.
+IndexedImage mirrorFlicker(const IndexedImage &first);
+// The flash picture: 680 x 255 design pixels, the lettering over a magenta disc.
+IndexedImage drawFlash(Grid grid = Grid(1.0));
+// The start picture: 213 x 208 design pixels in the 256-colour table, a mandala.
+IndexedImage drawMandala(Grid grid = Grid(1.0));
+
+struct IconPixels
+{
+    IndexedImage colours{32, 32};
+    std::vector<bool> transparent;
+};
+
+// The 32 x 32 window icon in the 16-colour table with its transparency.
+IconPixels drawIcon();
+
+// 8-bit RGBA pixels, top row first, not premultiplied.
+struct RgbaImage
+{
+    int size = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// The icon's geometry drawn afresh at `size` pixels, with smoothed edges.
+RgbaImage drawIconSmooth(int size);
+
+} // namespace dormivista::drawing

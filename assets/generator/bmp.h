@@ -1,0 +1,29 @@
+// The byte-exact encoding of indexed pictures as uncompressed Windows BMP and ICO files.
+#pragma once
+
+#include "indexedimage.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace dormivista::drawing {
+
+using Bytes = std::vector<std::uint8_t>;
+
+enum class Resolution
+{
+    Unset,        // pixels per metre 0
+    NinetySixDpi, // pixels per metre 2834
+};
+
+// A complete BMP file: positive height (bottom row first), rows padded to four bytes, all
+// palette entries written, "colours used" equal to the palette's size.
+Bytes encodeBmp(const IndexedImage &image, const Palette &palette, int bitsPerPixel,
+                Resolution resolution);
+
+// A complete ICO file holding one 4-bit image with its 1-bit mask; a true entry of
+// `transparent` (row-major, top row first) sets the mask bit of that pixel.
+Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent,
+                 const Palette &palette);
+
+} // namespace dormivista::drawing

@@ -1,0 +1,140 @@
+# shellcheck shell=bash
+# A private X server, and a window manager when asked for, for every script that runs the real
+# program: the run test, the reliability and packaging checks, scripts/soak and the screenshots.
+# Sourced, not run; holds under set -e and set -u.
+#
+#   require_x_tools TOOL...          fails, naming the Debian package, when a tool is missing
+#   start_x FOLDER [with-wm] [size=WxH] [dpi=N]
+#                                    Xvfb on a free display (1280x1024, 96 dpi unless told;
+#                                    a dpi given is also set as Xft.dpi);
+#                                    sets X_DISPLAY and X_PIDS, logs into FOLDER; returns 1 with
+#                                    the server's log on stderr when it does not start
+#   start_wm FOLDER / stop_wm        openbox on X_DISPLAY (sets X_WM_PID), and its end
+#   stop_x                           ends the window manager and the server
+#   find_window SECONDS              prints the program's window once it is mapped
+
+# The Debian package of each tool the scripts use; all are in scripts/packages/test.txt or
+# reliability.txt, which ./scripts/test installs.
+x_tool_package() {
+    case $1 in
+    Xvfb) echo xvfb ;;
+    xprop | xwininfo) echo x11-utils ;;
+    import | convert | compare) echo imagemagick ;;
+    i3 | i3-msg) echo i3-wm ;;
+    xrdb) echo x11-xserver-utils ;;
+    *) echo "$1" ;;
+    esac
+}
+
+# A tool the package lists install is part of the machine the tests run on: one that is
+# missing fails the check that needs it, and says where it comes from.
+require_x_tools() {
+    local tool missing=0
+    for tool in "$@"; do
+        command -v "$tool" >/dev/null && continue
+        echo "FAIL: $tool is missing: install the Debian package $(x_tool_package "$tool")" \
+            "(./scripts/test installs it from scripts/packages/)" >&2
+        missing=1
+    done
+    return "$missing"
+}
+
+# xdotool waits on the X server for some requests (--sync, for one) and would wait for good on a
+# window manager that never answers: no call may hang a script, however busy the machine.
+xdotool() { timeout 30 xdotool "$@"; }
+
+X_PIDS=()
+X_WM_PID=
+
+start_x() {
+    local dir=$1 wm='' size=1280x1024 dpi=96 dpi_given='' arg _
+    shift
+    for arg in "$@"; do
+        case $arg in
+        with-wm) wm=yes ;;
+        size=*) size=${arg#size=} ;;
+        dpi=*) dpi=${arg#dpi=} dpi_given=yes ;;
+        *) echo "start_x: unknown argument $arg" >&2; return 2 ;;
+        esac
+    done
+    require_x_tools Xvfb || return 1
+    X_PIDS=()
+    X_WM_PID=
+    rm -f "$dir/displayfd"
+    # The server picks a free display itself and writes its number, so parallel runs never
+    # collide.
+    Xvfb -displayfd 4 -screen 0 "${size}x24" -dpi "$dpi" -nolisten tcp -noreset \
+        4>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
+    local xvfb=$!
+    X_PIDS+=("$xvfb")
+    for _ in $(seq 600); do
+        [[ -s $dir/displayfd ]] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.05
+    done
+    if [[ ! -s $dir/displayfd ]]; then
+        echo "Xvfb did not start:" >&2
+        cat "$dir/xvfb.log" >&2
+        stop_x
+        return 1
+    fi
+    X_DISPLAY=:$(tr -d '\n' <"$dir/displayfd")
+    # Qt takes the density from Xft.dpi where it is set, as desktops set it.
+    if [[ -n $dpi_given ]]; then
+        require_x_tools xrdb || { stop_x; return 1; }
+        echo "Xft.dpi: $dpi" | DISPLAY=$X_DISPLAY xrdb -merge
+    fi
+    if [[ -n $wm ]]; then
+        start_wm "$dir" || { stop_x; return 1; }
+    fi
+}
+
+# Returns once the window manager has announced itself on the root window.
+start_wm() {
+    local dir=$1 _
+    require_x_tools openbox xprop || return 1
+    DISPLAY=$X_DISPLAY openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
+    X_WM_PID=$!
+    X_PIDS+=("$X_WM_PID")
+    for _ in $(seq 600); do
+        DISPLAY=$X_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            grep -q 'window id' && return 0
+        kill -0 "$X_WM_PID" 2>/dev/null || break
+        sleep 0.05
+    done
+    echo "openbox did not start:" >&2
+    cat "$dir/openbox.log" >&2
+    return 1
+}
+
+stop_wm() {
+    [[ -n $X_WM_PID ]] || return 0
+    kill "$X_WM_PID" 2>/dev/null || true
+    wait "$X_WM_PID" 2>/dev/null || true
+    local pids=() pid
+    for pid in "${X_PIDS[@]}"; do [[ $pid == "$X_WM_PID" ]] || pids+=("$pid"); done
+    X_PIDS=("${pids[@]}")
+    X_WM_PID=
+}
+
+# The window manager first, so that it never sees its server go away under it.
+stop_x() {
+    stop_wm
+    local pid
+    for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    X_PIDS=()
+}
+
+# The program's window: the one with its class, not Qt's hidden leader window.
+find_window() {
+    local id _
+    require_x_tools xdotool || return 1
+    for _ in $(seq $(($1 * 20))); do
+        id=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' 2>/dev/null |
+            head -1) || true
+        [[ -n $id ]] && { echo "$id"; return 0; }
+        sleep 0.05
+    done
+    return 1
+}

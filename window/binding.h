@@ -1,0 +1,52 @@
+#pragma once
+
+#include "controlpanel.h"
+#include "exercise.h"
+
+#include <QObject>
+
+class QLabel;
+
+namespace dormivista {
+
+class Canvas;
+class PageControl;
+class TickSource;
+
+// What the window shows of the exercise and what drives it.
+struct BoundWidgets
+{
+    QWidget *Form1;
+    PageControl *PageControl1;
+    Canvas *TabSheet1;
+    ControlPanel panel;
+    QLabel *Panel2;
+    TickSource *Timer1;
+    TickSource *Timer3;
+};
+
+// How the window follows the model: runs one handler of the exercise for each click and tick,
+// then applies to the widgets and timers only what the handler changed.
+class Binding : public QObject
+{
+    Q_OBJECT
+public:
+    // Connects the buttons and timers to their handlers and starts the timers as the model has
+    // them. The exercise and the widgets outlive the binding.
+    Binding(Exercise &exercise, const BoundWidgets &widgets);
+
+    // Ends the event loop at once with the given code; nothing of the exercise runs after it.
+    void end(int exitCode);
+
+private:
+    using Handler = void (Exercise::*)();
+
+    void run(Handler handler);
+    void apply(const Elements &before);
+
+    Exercise &m_exercise;
+    BoundWidgets m_widgets;
+    bool m_ended = false;
+};
+
+} // namespace dormivista
