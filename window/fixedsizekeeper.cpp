@@ -26,6 +26,12 @@ QSize FixedSizeKeeper::fixedSize() const
     return minimum == m_window->maximumSize() ? minimum : QSize();
 }
 
+bool FixedSizeKeeper::asItShouldBe() const
+{
+    return m_platformWindow && m_platformWindow->size() == fixedSize() &&
+           !(m_platformWindow->windowStates() & (kSizingStates | Qt::WindowMinimized));
+}
+
 // The widget's own events tell its size as Qt has it, which is where its children go; the
 // platform window's events are the window system's reports, the only ones that say whether
 // the window manager took a request.
@@ -48,7 +54,7 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
         if (event->type() == QEvent::Resize) {
             reported(static_cast<QResizeEvent *>(event)->size());
         } else if (event->type() == QEvent::Move) {
-            notePlace();
+            moved();
         } else if (event->type() == QEvent::WindowStateChange) {
             reported(m_platformWindow->size());
         }
@@ -64,15 +70,8 @@ void FixedSizeKeeper::reported(QSize size)
         return;
     }
     if (size == fixed && !(states & kSizingStates)) {
-        // Some window managers put a window that leaves a state back at its size but not at
-        // its place (fluxbox keeps the top of the maximised one). The place is the client
-        // area's, since full screen has no frame: the frame is known only as it is now.
-        const QPoint place = m_platformWindow->position();
-        if (m_returning && place != m_place) {
-            m_platformWindow->setFramePosition(m_platformWindow->framePosition() + m_place - place);
-        }
         m_returning = false;
-        notePlace();
+        moved();
         return;
     }
     if (!m_returning && !m_queued) {
@@ -92,6 +91,7 @@ void FixedSizeKeeper::reported(QSize size)
             m_rounds = 0;
         }
         m_change = change;
+        m_placeRestores = 0;
     }
     // Act once Qt has handled the whole report: the window manager sends a state and a size
     // for one maximise, and the widget learns its new size after the platform window does.
@@ -101,34 +101,55 @@ void FixedSizeKeeper::reported(QSize size)
     }
 }
 
+void FixedSizeKeeper::moved()
+{
+    if (!asItShouldBe() || m_returning || m_queued) {
+        return;
+    }
+    if (m_lastRound.isValid() && !m_lastRound.hasExpired(kLateMs)) {
+        restorePlace();
+    } else {
+        notePlace();
+    }
+}
+
 // The platform window knows its place from the window system; the widget's idea of it may
 // lag or be taken relative to the frame while the window manager reparents the window.
 void FixedSizeKeeper::notePlace()
 {
-    const Qt::WindowStates states = m_platformWindow->windowStates();
-    if (!m_returning && !m_queued && m_platformWindow->size() == fixedSize() &&
-        !(states & (kSizingStates | Qt::WindowMinimized))) {
-        const QPoint place = m_platformWindow->position();
-        if (place != m_noted) {
-            m_place = m_noted;
-            m_noted = place;
-            m_sinceNoted.start();
-        }
+    const QPoint place = m_platformWindow->position();
+    if (place != m_noted) {
+        m_place = m_noted;
+        m_noted = place;
+        m_sinceNoted.start();
+    }
+}
+
+// Some window managers put a window that leaves a state back at its size but not at its
+// place (fluxbox keeps the top of the maximised one). The place is the client area's, since
+// full screen has no frame: the frame is known only as it is now.
+void FixedSizeKeeper::restorePlace()
+{
+    const QPoint place = m_platformWindow->position();
+    if (place == m_place) {
+        // Back where it stood: that is the place to go back to next time, whatever the window
+        // manager's moves on the way noted.
+        m_noted = m_place;
+    } else if (m_placeRestores < kRounds) {
+        ++m_placeRestores;
+        m_platformWindow->setFramePosition(m_platformWindow->framePosition() + m_place - place);
     }
 }
 
 void FixedSizeKeeper::giveBack()
 {
     m_queued = false;
-    if (!m_platformWindow) {
-        return;
-    }
     const QSize fixed = fixedSize();
-    const Qt::WindowStates states = m_platformWindow->windowStates();
-    if (!fixed.isValid() || (states & Qt::WindowMinimized) ||
-        (m_platformWindow->size() == fixed && !(states & kSizingStates))) {
+    if (!m_platformWindow || !fixed.isValid() || asItShouldBe() ||
+        (m_platformWindow->windowStates() & Qt::WindowMinimized)) {
         return;
     }
+    const Qt::WindowStates states = m_platformWindow->windowStates();
     ++m_rounds;
     m_lastRound.start();
     m_returning = true;

@@ -14,9 +14,10 @@ namespace dormivista {
 // Keeps a top-level widget whose minimum size equals its maximum size at that size, whatever
 // the window manager does: a size it sets on its own (a resize request from a tool, a
 // maximise that ignores the size hints, full screen) is given back by dropping the maximised
-// and full-screen states and asking for the fixed size again. A window manager that insists
-// keeps what it chose after a few rounds; the widget's children then stay centred in the area
-// it gives, so what the user looks at stays in the middle of the window.
+// and full-screen states and asking for the fixed size again, and the window goes back to
+// where it stood. A window manager that insists keeps what it chose after a few rounds; the
+// widget's children then stay centred in the area it gives, so what the user looks at stays
+// in the middle of the window.
 class FixedSizeKeeper : public QObject
 {
     Q_OBJECT
@@ -32,16 +33,25 @@ public:
     // A move this close before a change, and this small, belongs to the change.
     static constexpr int kTransitionMs = 100;
     static constexpr int kTransitionPixels = 8;
+    // Moves this soon after a round are the window manager's end of its answer, not the
+    // user's (fluxbox, busy, may move the window after it is back at its size): the window
+    // goes back to its place again, up to kRounds times.
+    static constexpr int kLateMs = 1000;
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QSize fixedSize() const;
+    // Whether the platform window is at the fixed size, neither maximised, full screen nor
+    // minimised.
+    bool asItShouldBe() const;
     // The window system reported a size or a state.
     void reported(QSize size);
-    // Notes where the window stands while it is as it should be.
+    // The window system reported a place.
+    void moved();
     void notePlace();
+    void restorePlace();
     void giveBack();
     void centreContent();
 
@@ -65,6 +75,7 @@ private:
     Change m_change;
     QElapsedTimer m_lastRound;
     int m_rounds = 0;
+    int m_placeRestores = 0;
     // A round has asked for the size and state back; the window system has not reported them.
     bool m_returning = false;
     bool m_queued = false;
