@@ -131,6 +131,10 @@ void FixedSizeKeeper::notePlace()
 void FixedSizeKeeper::restorePlace()
 {
     const QPoint place = m_platformWindow->position();
+    if (!m_sinceNoted.isValid()) {
+        // Changed before it ever stood as it should: there is no place to go back to.
+        return;
+    }
     if (place == m_place) {
         // Back where it stood: that is the place to go back to next time, whatever the window
         // manager's moves on the way noted.
