@@ -8,9 +8,8 @@
 
 int main(int argc, char *argv[])
 {
-    dormivista::StartupGuard guard(argc, argv);
-    QApplication app(argc, argv);
-    guard.started();
+    dormivista::Startup startup(argc, argv, DORMIVISTA_VERSION);
+    QApplication &app = startup.application();
     dormivista::registerMissingFonts();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));

@@ -4,9 +4,9 @@
 # Sourced, not run; holds under set -e and set -u.
 #
 #   require_x_tools TOOL...          fails, naming the Debian package, when a tool is missing
-#   start_x FOLDER [with-wm] [size=WxH] [dpi=N]
-#                                    Xvfb on a free display (1280x1024, 96 dpi unless told;
-#                                    a dpi given is also set as Xft.dpi);
+#   start_x FOLDER [with-wm] [size=WxH] [dpi=N] [depth=N]
+#                                    Xvfb on a free display (1280x1024, 96 dpi, 24 bits unless
+#                                    told; a dpi given is also set as Xft.dpi);
 #                                    sets X_DISPLAY and X_PIDS, logs into FOLDER; returns 1 with
 #                                    the server's log on stderr when it does not start
 #   start_wm FOLDER / stop_wm        openbox on X_DISPLAY (sets X_WM_PID), and its end
@@ -47,13 +47,14 @@ X_PIDS=()
 X_WM_PID=
 
 start_x() {
-    local dir=$1 wm='' size=1280x1024 dpi=96 dpi_given='' arg _
+    local dir=$1 wm='' size=1280x1024 dpi=96 dpi_given='' depth=24 arg _
     shift
     for arg in "$@"; do
         case $arg in
         with-wm) wm=yes ;;
         size=*) size=${arg#size=} ;;
         dpi=*) dpi=${arg#dpi=} dpi_given=yes ;;
+        depth=*) depth=${arg#depth=} ;;
         *) echo "start_x: unknown argument $arg" >&2; return 2 ;;
         esac
     done
@@ -63,7 +64,7 @@ start_x() {
     rm -f "$dir/displayfd"
     # The server picks a free display itself and writes its number, so parallel runs never
     # collide.
-    Xvfb -displayfd 4 -screen 0 "${size}x24" -dpi "$dpi" -nolisten tcp -noreset \
+    Xvfb -displayfd 4 -screen 0 "${size}x$depth" -dpi "$dpi" -nolisten tcp -noreset \
         4>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
     local xvfb=$!
     X_PIDS+=("$xvfb")

@@ -4,10 +4,10 @@ namespace dormivista {
 
 // Makes sure the faces the window's fonts resolve to exist: DejaVu Sans Bold Oblique for the
 // phrase and big labels, DejaVu Sans Condensed and DejaVu Sans Condensed Bold for everything
-// else. A face the system lacks is registered from the copy built into the program, so the
-// window looks the same on any system, with or without the DejaVu fonts. Call once the
-// application object exists and before the window is made. Returns how many faces it
-// registered.
+// else. A face the system lacks is registered from the copy built into the program (where the
+// build found one to take, assets/CMakeLists.txt), so the window looks the same on any system,
+// with or without the DejaVu fonts. Call once the application object exists and before the
+// window is made. Returns how many faces it registered.
 int registerMissingFonts();
 
 } // namespace dormivista

@@ -8,6 +8,7 @@
 #include "pagecontrol.h"
 #include "pictures.h"
 #include "placement.h"
+#include "screencheck.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -28,7 +29,7 @@ namespace {
 
 int logicalDpi()
 {
-    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
+    return soundDpi(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
 }
 
 QLabel *webAddressPanel(QWidget *form)

@@ -36,11 +36,20 @@ void PageControl::setTabText(int index, const QString &caption)
 
 void PageControl::setTabVisible(int index, bool visible)
 {
+    // QTabBar's wheel and arrow keys skip disabled tabs but not hidden ones.
+    m_tabs->setTabEnabled(index, visible);
     m_tabs->setTabVisible(index, visible);
 }
 
 void PageControl::showPage(int index)
 {
+    // Whatever path made a hidden tab current, the page shown stays as it was.
+    if (index >= 0 && !m_tabs->isTabVisible(index) && m_shown >= 0 &&
+        m_tabs->isTabVisible(m_shown)) {
+        m_tabs->setCurrentIndex(m_shown);
+        return;
+    }
+    m_shown = index;
     for (qsizetype i = 0; i < m_pages.size(); ++i) {
         m_pages.at(i)->setVisible(i == index);
     }

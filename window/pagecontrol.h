@@ -18,7 +18,8 @@ public:
     // Takes the page as a child, at the tab page's client rectangle.
     void addPage(QWidget *page, const QString &caption);
     void setTabText(int index, const QString &caption);
-    // A hidden tab leaves the selected page as it is unless it was that tab's.
+    // A hidden tab leaves the selected page as it is unless it was that tab's. A hidden tab's
+    // page cannot be reached by any input (wheel, keys, clicks) until its tab shows again.
     void setTabVisible(int index, bool visible);
 
     QTabBar *tabBar() const { return m_tabs; }
@@ -32,6 +33,7 @@ private:
 
     QTabBar *m_tabs;
     QList<QWidget *> m_pages;
+    int m_shown = -1;
 };
 
 } // namespace dormivista

@@ -22,7 +22,7 @@ IndexedImage drawMandala(Grid grid = Grid(1.0));
 
 struct IconPixels
 {
-    IndexedImage colours{32, 32};
+    IndexedImage colors{32, 32};
     std::vector<bool> transparent;
 };
 

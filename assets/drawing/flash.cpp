@@ -37,7 +37,7 @@ double discCoverage(double x, double y, double side)
     return inside / 64.0;
 }
 
-Color16 discColour(double x, double y, double side)
+Color16 discColor(double x, double y, double side)
 {
     const double v = discValue(x, y);
     if (std::abs(v - 1.0) < 0.03) {
@@ -137,7 +137,7 @@ IndexedImage drawFlash(Grid grid)
         for (int column = 0; column < image.width(); ++column) {
             const double x = grid.centre(column);
             image.set(column, row,
-                      inLettering(x, y) ? Color16::Blue : discColour(x, y, grid.pixel()));
+                      inLettering(x, y) ? Color16::Blue : discColor(x, y, grid.pixel()));
         }
     }
     return image;

@@ -98,13 +98,13 @@ IconPixels drawIcon()
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
             const Part part = partAt(x, y);
-            Color16 colour = Color16::Black;
+            Color16 color = Color16::Black;
             if (part == Part::Lime) {
-                colour = Color16::Lime;
+                color = Color16::Lime;
             } else if (part == Part::Highlight) {
-                colour = Color16::Yellow;
+                color = Color16::Yellow;
             }
-            icon.colours.set(x, y, colour);
+            icon.colors.set(x, y, color);
             icon.transparent[static_cast<std::size_t>(y * 32 + x)] = part == Part::Clear;
         }
     }
@@ -117,23 +117,23 @@ IconPixels drawIcon()
     for (int x = 0; x < 32; ++x) {
         for (int y : {0, 31}) {
             if (outlineAt(x, y) && (!outlineAt(x - 1, y) || !outlineAt(x + 1, y))) {
-                icon.colours.set(x, y, Color16::Grey);
+                icon.colors.set(x, y, Color16::Grey);
             }
         }
         if (outlineAt(x, 15) && partAt(x, 14) == Part::Clear && std::abs(x - hubX) > 4.0 &&
             x % 2 == 0) {
-            icon.colours.set(x, 15, Color16::Grey);
+            icon.colors.set(x, 15, Color16::Grey);
         }
     }
     constexpr std::array<std::array<int, 2>, 5> maroon = {
         {{5, 9}, {26, 22}, {9, 27}, {22, 4}, {3, 19}}};
     for (const auto &[x, y] : maroon) {
         if (outlineAt(x, y)) {
-            icon.colours.set(x, y, Color16::Maroon);
+            icon.colors.set(x, y, Color16::Maroon);
         }
     }
     if (outlineAt(27, 9)) {
-        icon.colours.set(27, 9, Color16::Olive);
+        icon.colors.set(27, 9, Color16::Olive);
     }
     return icon;
 }

@@ -60,7 +60,7 @@ constexpr double centreRadius = 28.0;
 constexpr double discRadius = 9.0;
 
 // Colours of the four quarters, top, right, bottom, left, for the arches and the triangles.
-constexpr std::array<RgbF, 4> quarterColours = {red, green, white, yellow};
+constexpr std::array<RgbF, 4> quarterColors = {red, green, white, yellow};
 
 // The quarter a point lies in, split along the diagonals: 0 top, 1 right, 2 bottom, 3 left.
 int quarter(double dx, double dy)
@@ -148,9 +148,9 @@ RgbF wall(double depth)
         {8.5, red},
         {11.0, cream},
     }};
-    for (const auto &[to, colour] : bands) {
+    for (const auto &[to, color] : bands) {
         if (depth < to) {
-            return colour;
+            return color;
         }
     }
     return white;
@@ -171,7 +171,7 @@ bool archOrWheel(double dx, double dy, RgbF &out)
         const double outward = wx * ox + wy * oy;
         if (d >= 5.5 && outward > -4.0) {
             const double edge = std::min(d - 5.5, archOuter - d);
-            const RgbF arch = quarterColours[static_cast<std::size_t>(side)];
+            const RgbF arch = quarterColors[static_cast<std::size_t>(side)];
             out = edge < 0.8 ? mix(arch, navy, 0.5) : arch;
             return true;
         }
@@ -216,7 +216,7 @@ RgbF centre(double r, double angle, double dx, double dy)
     return mix(RgbF{255, 48, 0}, RgbF{230, 120, 40}, t);
 }
 
-RgbF colourAt(double x, double y)
+RgbF colorAt(double x, double y)
 {
     const double dx = x - centreX;
     const double dy = y - centreY;
@@ -231,9 +231,9 @@ RgbF colourAt(double x, double y)
         return navy;
     }
     // The arches stand over the ornaments' inner row.
-    RgbF archColour;
-    if (archOrWheel(dx, dy, archColour)) {
-        return archColour;
+    RgbF archColor;
+    if (archOrWheel(dx, dy, archColor)) {
+        return archColor;
     }
     if (r > ornamentInner) {
         return ornament(r, angleOf(dx, dy));
@@ -246,7 +246,7 @@ RgbF colourAt(double x, double y)
             return wall(depth);
         }
         // The triangles brighten toward the centre circle.
-        const RgbF base = quarterColours[static_cast<std::size_t>(quarter(dx, dy))];
+        const RgbF base = quarterColors[static_cast<std::size_t>(quarter(dx, dy))];
         const double glow = std::clamp((44.0 - r) / 16.0, 0.0, 1.0);
         return mix(base, RgbF{255, 200, 140}, 0.55 * glow);
     }
@@ -329,7 +329,7 @@ IndexedImage drawMandala(Grid grid)
                         const double px = x - 0.5 * side + (sx + 0.5) * side / samples;
                         const double py = y - 0.5 * side + (sy + 0.5) * side / samples;
                         const RgbF c =
-                            inFrame(px + 0.5, py + 0.5, 213, 208) ? blue : colourAt(px, py);
+                            inFrame(px + 0.5, py + 0.5, 213, 208) ? blue : colorAt(px, py);
                         sum = {sum.red + c.red, sum.green + c.green, sum.blue + c.blue};
                     }
                 }

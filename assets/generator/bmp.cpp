@@ -24,7 +24,7 @@ std::uint32_t rowBytes(int width, int bitsPerPixel)
 }
 
 void putInfoHeader(Bytes &out, int width, int storedHeight, int bitsPerPixel,
-                   std::uint32_t imageSize, std::uint32_t pixelsPerMetre, std::uint32_t coloursUsed)
+                   std::uint32_t imageSize, std::uint32_t pixelsPerMetre, std::uint32_t colorsUsed)
 {
     put32(out, 40);
     put32(out, static_cast<std::uint32_t>(width));
@@ -35,7 +35,7 @@ void putInfoHeader(Bytes &out, int width, int storedHeight, int bitsPerPixel,
     put32(out, imageSize);
     put32(out, pixelsPerMetre);
     put32(out, pixelsPerMetre);
-    put32(out, coloursUsed);
+    put32(out, colorsUsed);
     put32(out, 0);
 }
 
@@ -102,9 +102,9 @@ Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent
     if (palette.size() != 16 || transparent.size() != static_cast<std::size_t>(w * h)) {
         throw std::invalid_argument("icon needs 16 colours and one mask bit per pixel");
     }
-    const std::uint32_t colourBytes = rowBytes(w, 4) * static_cast<std::uint32_t>(h);
+    const std::uint32_t colorBytes = rowBytes(w, 4) * static_cast<std::uint32_t>(h);
     const std::uint32_t maskBytes = rowBytes(w, 1) * static_cast<std::uint32_t>(h);
-    const std::uint32_t imageBytes = 40 + 16 * 4 + colourBytes + maskBytes;
+    const std::uint32_t imageBytes = 40 + 16 * 4 + colorBytes + maskBytes;
 
     Bytes out;
     put16(out, 0);
@@ -119,7 +119,7 @@ Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent
     put32(out, imageBytes);
     put32(out, 22);
 
-    putInfoHeader(out, w, 2 * h, 4, colourBytes + maskBytes, 0, 0);
+    putInfoHeader(out, w, 2 * h, 4, colorBytes + maskBytes, 0, 0);
     putPalette(out, palette);
     const auto isTransparent = [&](int x, int y) {
         return bool(transparent[static_cast<std::size_t>(y * w + x)]);

@@ -47,7 +47,7 @@ QImage toQImage(const IconPixels &icon)
     QImage out(32, 32, QImage::Format_ARGB32);
     for (int y = 0; y < 32; ++y) {
         for (int x = 0; x < 32; ++x) {
-            const dormivista::Rgb c = standardPalette16()[icon.colours.at(x, y)];
+            const dormivista::Rgb c = standardPalette16()[icon.colors.at(x, y)];
             const bool clear = icon.transparent[static_cast<std::size_t>(y * 32 + x)];
             out.setPixel(x, y, clear ? qRgba(0, 0, 0, 0) : qRgb(c.red, c.green, c.blue));
         }
@@ -88,8 +88,8 @@ bool writeAssets(const Pictures &p, const std::filesystem::path &dir)
     ok = writeFile(dir / "Image4.bmp",
                    encodeBmp(p.mandala, standardPalette256(), 8, Resolution::NinetySixDpi)) &&
          ok;
-    ok = writeFile(dir / "dormivista.ico", encodeIcon(p.icon.colours, p.icon.transparent, p16)) &&
-         ok;
+    ok =
+        writeFile(dir / "dormivista.ico", encodeIcon(p.icon.colors, p.icon.transparent, p16)) && ok;
     ok = writePng(dir / "icon-32.png", toQImage(p.icon)) && ok;
     for (int size : iconThemeSizes) {
         ok = writePng(dir / ("icon-" + std::to_string(size) + ".png"),

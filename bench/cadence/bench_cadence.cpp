@@ -15,6 +15,7 @@
 #include "elements.h"
 #include "form1.h"
 #include "pictures.h"
+#include "style.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -188,7 +189,7 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QApplication::setWindowIcon(dormivista::programIcon());
-    QApplication::setStyle(QStringLiteral("Windows"));
+    dormivista::useClassicStyle();
     const auto window = std::make_unique<dormivista::TForm1>();
     window->show();
     run.windowArea = std::max(1, window->width() * window->height());

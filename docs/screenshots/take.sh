@@ -25,7 +25,7 @@ scratch=$(mktemp -d)
 # shellcheck source=../../tests/xsession.sh
 source "$here/../../tests/xsession.sh"
 pids=()
-trap 'kill "${pids[@]}" 2>/dev/null; stop_x; wait 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "${pids[@]}" 2>/dev/null || true; stop_x; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_FONT_DPI
 export XDG_RUNTIME_DIR=$scratch LC_ALL=C.UTF-8
 require_x_tools xdotool xprop xwininfo import convert xrdb

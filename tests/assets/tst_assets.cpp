@@ -69,7 +69,7 @@ QImage picture(const QString &name)
 }
 
 // Share of the picture's pixels, in percent, per colour.
-std::map<QRgb, double> colourShares(const QImage &image)
+std::map<QRgb, double> colorShares(const QImage &image)
 {
     std::map<QRgb, double> shares;
     for (int y = 0; y < image.height(); ++y) {
@@ -77,7 +77,7 @@ std::map<QRgb, double> colourShares(const QImage &image)
             shares[image.pixel(x, y)] += 1.0;
         }
     }
-    for (auto &[colour, share] : shares) {
+    for (auto &[color, share] : shares) {
         share *= 100.0 / (image.width() * image.height());
     }
     return shares;
@@ -176,7 +176,7 @@ void TestAssets::bmpHeader_data()
     QTest::addColumn<int>("bitsPerPixel");
     QTest::addColumn<int>("imageSize");
     QTest::addColumn<int>("pixelsPerMetre");
-    QTest::addColumn<int>("coloursUsed");
+    QTest::addColumn<int>("colorsUsed");
 
     QTest::newRow("Image1") << "Image1.bmp" << 32886 << 118 << 255 << 256 << 4 << 32768 << 2834
                             << 16;
@@ -197,7 +197,7 @@ void TestAssets::bmpHeader()
     QFETCH(int, bitsPerPixel);
     QFETCH(int, imageSize);
     QFETCH(int, pixelsPerMetre);
-    QFETCH(int, coloursUsed);
+    QFETCH(int, colorsUsed);
 
     const QByteArray bmp = resource(QStringLiteral(":/pictures/") + name);
     QCOMPARE(bmp.size(), fileSize);
@@ -216,12 +216,12 @@ void TestAssets::bmpHeader()
     QCOMPARE(imageSize, (width * bitsPerPixel + 31) / 32 * 4 * height);
     QCOMPARE(u32(bmp, 38), std::uint32_t(pixelsPerMetre));
     QCOMPARE(u32(bmp, 42), std::uint32_t(pixelsPerMetre));
-    QCOMPARE(u32(bmp, 46), std::uint32_t(coloursUsed));
+    QCOMPARE(u32(bmp, 46), std::uint32_t(colorsUsed));
     QCOMPARE(u32(bmp, 50), 0u);
     QCOMPARE(pixelOffset + imageSize, fileSize);
 
-    const QList<QRgb> expected = coloursUsed == 16 ? table16() : table256();
-    for (int i = 0; i < coloursUsed; ++i) {
+    const QList<QRgb> expected = colorsUsed == 16 ? table16() : table256();
+    for (int i = 0; i < colorsUsed; ++i) {
         QCOMPARE(tableEntry(bmp, 54, i), expected[i]);
         QCOMPARE(bmp[54 + 4 * i + 3], '\0');
     }
@@ -311,7 +311,7 @@ void TestAssets::flickerFirst()
         qPrintable(
             QStringLiteral("background at %1, %2").arg(gaps.center().x()).arg(gaps.center().y())));
 
-    const auto shares = colourShares(image);
+    const auto shares = colorShares(image);
     QCOMPARE(shares.size(), std::size_t(2));
     QVERIFY2(std::abs(shares.at(red) - 49.6) <= 0.1, qPrintable(QString::number(shares.at(red))));
 }
@@ -408,14 +408,13 @@ void TestAssets::flickerMirror()
 void TestAssets::flash()
 {
     const QImage image = picture(QStringLiteral("Image3.bmp"));
-    const auto shares = colourShares(image);
+    const auto shares = colorShares(image);
     QCOMPARE(shares.size(), std::size_t(4));
     const std::map<QRgb, double> expected = {
         {white, 63.4}, {magenta, 26.7}, {blue, 9.7}, {silver, 0.2}};
-    for (const auto &[colour, share] : expected) {
-        QVERIFY2(
-            std::abs(shares.at(colour) - share) <= 1.0,
-            qPrintable(QString::number(colour, 16) + u' ' + QString::number(shares.at(colour))));
+    for (const auto &[color, share] : expected) {
+        QVERIFY2(std::abs(shares.at(color) - share) <= 1.0,
+                 qPrintable(QString::number(color, 16) + u' ' + QString::number(shares.at(color))));
     }
 
     const QRect disc = extent(image, [&](int x, int y) {
@@ -447,7 +446,7 @@ void TestAssets::mandala()
         QCOMPARE(image.pixel(image.width() - 1, y), blue);
     }
 
-    const auto shares = colourShares(image);
+    const auto shares = colorShares(image);
     const std::map<QRgb, double> expected = {{white, 24.7},
                                              {qRgb(192, 220, 192), 12.2},
                                              {blue, 4.7},
@@ -457,17 +456,17 @@ void TestAssets::mandala()
                                              {qRgb(255, 255, 0), 2.5},
                                              {qRgb(0, 128, 0), 2.5},
                                              {qRgb(166, 202, 240), 2.4}};
-    for (const auto &[colour, share] : expected) {
-        const double actual = shares.contains(colour) ? shares.at(colour) : 0.0;
+    for (const auto &[color, share] : expected) {
+        const double actual = shares.contains(color) ? shares.at(color) : 0.0;
         QVERIFY2(std::abs(actual - share) <= 1.25,
-                 qPrintable(QString::number(colour, 16) + u' ' + QString::number(actual)));
+                 qPrintable(QString::number(color, 16) + u' ' + QString::number(actual)));
     }
     QVERIFY2(shares.size() >= 175 && shares.size() <= 235,
              qPrintable(QString::number(shares.size())));
     // The petals' orange-reds and the ornaments' shades make up the rest, none above 2.1 %.
-    for (const auto &[colour, share] : shares) {
-        QVERIFY2(expected.contains(colour) || share <= 2.1,
-                 qPrintable(QString::number(colour, 16) + u' ' + QString::number(share)));
+    for (const auto &[color, share] : shares) {
+        QVERIFY2(expected.contains(color) || share <= 2.1,
+                 qPrintable(QString::number(color, 16) + u' ' + QString::number(share)));
     }
     // The field is plain pale green, with no shading toward the ornaments: on the rays between
     // the gates it is pale green all the way from the square to the ornaments' band.

@@ -137,7 +137,7 @@ std::map<qreal, Shot> takeShots()
     }
     std::map<qreal, Shot> shots;
     for (const auto &[scale, run] : runs) {
-        if (!run->child.waitForFinished(300000) || run->child.exitCode() != 0) {
+        if (!run->child.waitForFinished(240000) || run->child.exitCode() != 0) {
             shots[scale].error = QStringLiteral("the child run at scale %1 failed with code %2")
                                      .arg(scale)
                                      .arg(run->child.exitCode());

@@ -1,14 +1,19 @@
-// The running window under the faults a machine brings: the window closed or Esc pressed in
-// the middle of an exercise, a minimised window, a blocked thread, a long run. Each case runs
-// the real event loop until the window ends it.
+// The running window under the faults a machine and a user bring: the window closed or Esc
+// pressed in the middle of an exercise, a minimised window, a blocked thread, a long run, and
+// every input that could leave the main tab once the exercise runs. The first cases run the
+// real event loop until the window ends it.
 
 #include "form1.h"
+#include "pagecontrol.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QApplication>
+#include <QTabBar>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -61,6 +66,23 @@ std::chrono::duration<double, std::milli> ms(SteadyClock::duration d)
 
 Q_DECLARE_METATYPE(Action)
 
+namespace {
+
+// What a user can do to the tab strip or the window to reach another page.
+enum class Input
+{
+    WheelDown,
+    WheelUp,
+    WheelSideways,
+    Key,
+    ClickHelpTab, // where the help tab was before the first tick
+    ClickMainTab,
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(Input)
+
 class TestFaults : public QObject
 {
     Q_OBJECT
@@ -72,6 +94,8 @@ private slots:
 
     void faults_data();
     void faults();
+    void inputsKeepTheMainTab_data();
+    void inputsKeepTheMainTab();
 
 private:
     TickSource *timer(const char *name) const
@@ -90,6 +114,7 @@ private:
     {
         int n;
         SteadyClock::time_point at;
+        SteadyClock::time_point nextDue; // when the timer then meant the next tick to come
     };
     struct Run
     {
@@ -112,7 +137,7 @@ private:
 
 void TestFaults::initTestCase()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    useClassicStyle();
     g_previousHandler = qInstallMessageHandler(collectMessages);
 }
 
@@ -151,8 +176,10 @@ void TestFaults::faults_data()
     QTest::newRow("minimised") << Action::Minimise << true << 2 << false << kShortLimit;
     QTest::newRow("blocked for three periods")
         << Action::Block << true << 3 << false << kShortLimit;
-    // Real ticks still follow the driven ones, however long driving them took.
-    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 2 * kShortLimit;
+    // Real ticks still follow the driven ones, however long driving them took. Driving them
+    // takes over a second in the sanitizer build on two busy cores; the limit leaves as much
+    // again for the real ticks.
+    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 4 * kShortLimit;
 }
 
 // Whatever happens, the event loop ends with 0, nothing is logged, no tick runs after the end,
@@ -239,7 +266,9 @@ void TestFaults::faults()
 }
 
 // Ticks after the action: the first comes without waiting for the grid after a block, the rest
-// lie on the grid again; no two ever come close together.
+// lie on the grid again; no two ever come close together. The grid and the spacing are read
+// from when the timer meant each tick to come, which a busy machine cannot shift; how late the
+// ticks came on the machine is a figure for bench/.
 void TestFaults::checkGrid(Action action)
 {
     const auto period = std::chrono::milliseconds(m_run.period);
@@ -250,27 +279,103 @@ void TestFaults::checkGrid(Action action)
     const auto wait = firstAfter->at - m_run.actionEnd;
     QVERIFY2(wait < (action == Action::Block ? period / 2 : period * 3 / 2),
              qPrintable(QStringLiteral("first tick %1 ms after the action").arg(ms(wait).count())));
-    std::vector<double> lateness;
     for (auto it = m_run.realTicks.begin() + 1; it != m_run.realTicks.end(); ++it) {
-        const auto gap = it->at - std::prev(it)->at;
-        QVERIFY2(gap >= period / 4, qPrintable(QStringLiteral("ticks %1 and %2 %3 ms apart")
-                                                   .arg(std::prev(it)->n)
-                                                   .arg(it->n)
-                                                   .arg(ms(gap).count())));
-        if (it > firstAfter) {
-            lateness.push_back(ms((it->at - m_run.origin) % period).count());
-        }
+        const RealTick &previous = *std::prev(it);
+        QVERIFY2(it->at >= previous.nextDue,
+                 qPrintable(QStringLiteral("tick %1 came %2 ms before it was due")
+                                .arg(it->n)
+                                .arg(ms(previous.nextDue - it->at).count())));
+        const auto gap = it->nextDue - previous.nextDue;
+        QVERIFY2(gap >= period / 2,
+                 qPrintable(QStringLiteral("ticks after %1 and %2 due %3 ms apart")
+                                .arg(previous.n)
+                                .arg(it->n)
+                                .arg(ms(gap).count())));
     }
-    QVERIFY(!lateness.empty());
-    std::nth_element(lateness.begin(), lateness.begin() + lateness.size() / 2, lateness.end());
-    const double median = lateness[lateness.size() / 2];
-    QVERIFY2(median < m_run.period / 4.0,
-             qPrintable(QStringLiteral("ticks %1 ms off the grid").arg(median)));
+    // A tick that came late itself puts its successor off the grid, so one on it is enough.
+    QVERIFY2(std::any_of(std::next(firstAfter), m_run.realTicks.end(),
+                         [&](const RealTick &t) {
+                             return (t.nextDue - m_run.origin) % period ==
+                                    SteadyClock::duration::zero();
+                         }),
+             "no tick after the action was due on the grid laid at the start");
     if (action == Action::Block) {
         // The periods the thread was blocked for were dropped, not delivered late.
         QVERIFY2(m_run.dropped >= 2,
                  qPrintable(QStringLiteral("%1 periods dropped").arg(m_run.dropped)));
     }
+}
+
+void TestFaults::inputsKeepTheMainTab_data()
+{
+    QTest::addColumn<Input>("input");
+    QTest::addColumn<QKeySequence>("key");
+    QTest::newRow("wheel down over the strip") << Input::WheelDown << QKeySequence();
+    QTest::newRow("wheel up over the strip") << Input::WheelUp << QKeySequence();
+    QTest::newRow("wheel sideways over the strip") << Input::WheelSideways << QKeySequence();
+    QTest::newRow("click where the help tab was") << Input::ClickHelpTab << QKeySequence();
+    QTest::newRow("click on the main tab") << Input::ClickMainTab << QKeySequence();
+    for (const QKeySequence &key :
+         {QKeySequence(Qt::CTRL | Qt::Key_Tab),
+          QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+          QKeySequence(Qt::CTRL | Qt::Key_PageDown), QKeySequence(Qt::CTRL | Qt::Key_PageUp),
+          QKeySequence(Qt::Key_Right), QKeySequence(Qt::Key_Left), QKeySequence(Qt::Key_End),
+          QKeySequence(Qt::ALT | Qt::Key_2), QKeySequence(Qt::Key_Tab)}) {
+        QTest::addRow("key %s", qPrintable(key.toString())) << Input::Key << key;
+    }
+}
+
+// From the first tick the main tab is the only page: no input shows the help page or leaves the
+// main tab without a page, and the exercise goes on showing.
+void TestFaults::inputsKeepTheMainTab()
+{
+    QFETCH(Input, input);
+    QFETCH(QKeySequence, key);
+    m_form = std::make_unique<TForm1>([] { return kPlainMillisecond; });
+    m_form->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    QTabBar *tabs = m_form->findChild<PageControl *>()->tabBar();
+    QWidget *mainTab = m_form->findChild<QWidget *>(QStringLiteral("TabSheet1"));
+    QWidget *helpTab = m_form->findChild<QWidget *>(QStringLiteral("TabSheet2"));
+    const QPoint helpTabAt = tabs->tabRect(1).center();
+    const QPoint mainTabAt = tabs->tabRect(0).center();
+
+    QTest::mouseClick(m_form->findChild<QWidget *>(QStringLiteral("Button3")), Qt::LeftButton);
+    emit timer("Timer1")->tick();
+    QVERIFY(!tabs->isTabVisible(1));
+
+    // Every input twice over: a wheel or key that goes one way and then on.
+    for (int i = 0; i < 2; ++i) {
+        switch (input) {
+        case Input::WheelDown:
+        case Input::WheelUp:
+        case Input::WheelSideways: {
+            const QPoint delta = input == Input::WheelDown ? QPoint(0, -120)
+                                 : input == Input::WheelUp ? QPoint(0, 120)
+                                                           : QPoint(-120, 0);
+            QWheelEvent wheel(mainTabAt, tabs->mapToGlobal(mainTabAt), {}, delta, Qt::NoButton,
+                              Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(tabs, &wheel);
+            break;
+        }
+        case Input::Key:
+            QTest::keySequence(m_form.get(), key);
+            QTest::keySequence(tabs, key);
+            break;
+        case Input::ClickHelpTab:
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, helpTabAt);
+            break;
+        case Input::ClickMainTab:
+            QTest::mouseClick(tabs, Qt::LeftButton, {}, mainTabAt);
+            break;
+        }
+        emit timer("Timer1")->tick();
+        QCOMPARE(tabs->currentIndex(), 0);
+        QVERIFY(mainTab->isVisible());
+        QVERIFY(!helpTab->isVisible());
+        QVERIFY(!tabs->isTabVisible(1));
+    }
+    QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
 }
 
 void TestFaults::onTick()
@@ -285,7 +390,7 @@ void TestFaults::onTick()
         if (m_run.realTicks.empty()) {
             m_run.origin = timer("Timer1")->origin();
         }
-        m_run.realTicks.push_back({m_run.ticks, SteadyClock::now()});
+        m_run.realTicks.push_back({m_run.ticks, SteadyClock::now(), timer("Timer1")->nextTick()});
         m_run.dropped = timer("Timer1")->missedTicks();
         if (m_run.action == Action::Minimise && m_run.acted) {
             m_run.minimisedWhileTicking = m_form->isMinimized();

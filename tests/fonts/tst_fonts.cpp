@@ -1,6 +1,7 @@
-// The window on a system without the DejaVu fonts: this test runs under a fontconfig that knows
-// no fonts at all. The faces the window uses come with the program, every line of the help
-// page shows with all its glyphs, and the labels keep their descenders.
+// The window on a system without the DejaVu fonts: this test runs under a fontconfig of its own
+// that knows no fonts at all, or only others (CMakeLists.txt). The faces the window uses come
+// with the program, every line of the help page shows with all its glyphs, and the labels keep
+// their descenders.
 
 #include "definition.h"
 #include "fonts.h"
@@ -8,6 +9,7 @@
 #include "pagecontrol.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QFile>
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QLabel>
@@ -62,6 +64,9 @@ private:
 
 void TestFonts::initTestCase()
 {
+    if (!QFile::exists(QStringLiteral(":/fonts/DejaVuSansCondensed.ttf"))) {
+        QSKIP("the program is built without the DejaVu faces (see assets/CMakeLists.txt)");
+    }
     QVERIFY2(!QFontDatabase::families().contains(QStringLiteral("DejaVu Sans")),
              "the test needs a system without the DejaVu fonts (FONTCONFIG_FILE)");
     QCOMPARE(registerMissingFonts(), 3);
@@ -175,16 +180,20 @@ void TestFonts::descenders()
     const QRgb background = label->palette().color(QPalette::Window).rgb();
 
     const QImage shown = label->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QImage free(label->width(), 3 * label->height(), QImage::Format_RGB32);
+    // The same text on a page three times the label's height, at the screen's pixels.
+    const qreal ratio = shown.devicePixelRatio();
+    QImage free(QSize(label->width(), 3 * label->height()) * ratio, QImage::Format_RGB32);
+    free.setDevicePixelRatio(ratio);
     free.fill(background);
     {
         QPainter painter(&free);
         painter.setFont(label->font());
         painter.setPen(label->palette().color(QPalette::WindowText));
-        painter.drawText(free.rect(), int(label->alignment()), label->text());
+        painter.drawText(QRect(QPoint(0, 0), free.deviceIndependentSize().toSize()),
+                         int(label->alignment()), label->text());
     }
     const int lowest = lowestInk(free, background);
-    QVERIFY2(lowest > QFontMetrics(label->font()).ascent(), "the text has no descender");
+    QVERIFY2(lowest > QFontMetrics(label->font()).ascent() * ratio, "the text has no descender");
     QCOMPARE(lowestInk(shown, background), lowest);
 }
 

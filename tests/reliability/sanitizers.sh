@@ -2,7 +2,8 @@
 # The run-time options of the sanitizer build, sourced by scripts/test --sanitize.
 #
 # Every report ends the process with exit code 86, which no test expects from the program
-# (it exits 0, or 1 without a display), so a report always fails the test that met it.
+# (it exits 0, or 1 when it cannot open its window or loses it, or 128 + n after signal n), so
+# a report always fails the test that met it.
 # LeakSanitizer stops the process's threads with ptrace at exit; where ptrace is not allowed
 # (some CI containers, or a run under a debugger or strace) it cannot work and would fail every
 # test, so a probe decides, and the run says when the leak check is off.

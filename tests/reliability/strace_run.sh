@@ -11,11 +11,19 @@
 # shown; that local connection is allowed and reported, and the address keeps libdbus from
 # starting a bus daemon of its own (its autolaunch) where a session has none.
 #
-# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER. Fails, naming the package, where strace, Xvfb,
-# xdotool or ImageMagick's import is missing: ./scripts/test installs them.
+# With "no-bus" the session has no bus address at all, as outside a desktop session: then
+# nothing may connect to a bus or start one (libdbus would autolaunch a bus daemon through
+# dbus-launch, which stays behind and writes under ~/.dbus). With "user-bus" there is no
+# address either, but a bus listens in the runtime folder, as in a systemd user session: the
+# accessibility bridge must reach it there.
+#
+# Usage: strace_run.sh PROGRAM OUTPUT_FOLDER [no-bus|user-bus]. Fails, naming the package,
+# where strace, Xvfb, xdotool, ImageMagick's import or (for user-bus) dbus-daemon is missing:
+# ./scripts/test installs them.
 set -uo pipefail
 program=$1
 out=$2
+bus_case=${3:-bus}
 
 rm -rf "$out"
 mkdir -p "$out"/{home,cache,config,data,runtime,trace}
@@ -30,12 +38,28 @@ failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
 tracer=
+bus_daemon=
 cleanup() {
     [[ -n $tracer ]] && kill "$tracer" 2>/dev/null
+    [[ -n $bus_daemon ]] && kill "$bus_daemon" 2>/dev/null
     stop_x
 }
 trap cleanup EXIT
 start_x "$out" || exit 1
+
+bus_socket="$out/bus"
+bus_env=(DBUS_SESSION_BUS_ADDRESS="unix:path=$bus_socket")
+if [[ $bus_case != bus ]]; then
+    bus_env=()
+fi
+if [[ $bus_case == user-bus ]]; then
+    require_x_tools dbus-daemon || exit 1
+    bus_socket="$out/runtime/bus"
+    dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
+    bus_daemon=$!
+    for _ in $(seq 200); do [[ -S $bus_socket ]] && break; sleep 0.05; done
+    [[ -S $bus_socket ]] || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+fi
 
 # Every call that creates, changes or removes a name in the file system, opens a file, starts a
 # program or makes a socket.
@@ -44,7 +68,7 @@ calls+=,symlink,symlinkat,unlink,unlinkat,socket,connect,bind,execve,execveat
 # A sanitizer build's leak check cannot run under a tracer; its other checks still do.
 env -i PATH=/usr/bin:/bin DISPLAY="$X_DISPLAY" HOME="$out/home" XDG_CACHE_HOME="$out/cache" \
     XDG_CONFIG_HOME="$out/config" XDG_DATA_HOME="$out/data" XDG_RUNTIME_DIR="$out/runtime" \
-    DBUS_SESSION_BUS_ADDRESS="unix:path=$out/bus" LC_ALL=C.UTF-8 TZ=UTC \
+    "${bus_env[@]}" LC_ALL=C.UTF-8 TZ=UTC \
     ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     UBSAN_OPTIONS="${UBSAN_OPTIONS:-}" LSAN_OPTIONS="${LSAN_OPTIONS:-}" \
     strace -f --seccomp-bpf -qq -e signal=none -ff -s 4096 -o "$out/trace/call" -e trace="$calls" \
@@ -80,7 +104,6 @@ done
 
 # The checks read each call's first line: with -ff no call is split across lines.
 display_socket="/tmp/.X11-unix/X${X_DISPLAY#:}"
-bus_socket="$out/bus"
 writes=() sockets=() others=() programs=() display=0 bus=0
 for file in "$out"/trace/call.*; do
     while IFS= read -r line; do
@@ -138,10 +161,16 @@ report() { # report WHAT LINES...
 # The first program is the one strace started.
 ((${#programs[@]} == 1)) || report "programs started" "${programs[@]}"
 ((display >= 1)) || fail "no connection to the display $display_socket"
+[[ $bus_case == no-bus ]] && ((bus > 0)) && fail "without a bus address, a connection to a bus"
+[[ $bus_case == user-bus ]] && ((bus == 0)) && fail "no connection to the user bus $bus_socket"
 ((${#others[@]} == 0)) || report "lines the check cannot read" "${others[@]}"
 
 echo "display connections: $display; session bus connection attempts: $bus (accessibility)"
 echo "files opened for writing: ${#writes[@]}; other sockets: ${#sockets[@]}"
+if [[ $bus_case == no-bus ]]; then
+    left=$(find "$out/home" -mindepth 1 | head -5)
+    [[ -z $left ]] || report "files left in the home folder" "$left"
+fi
 if ((failures > 0)); then
     echo "--- stderr of the program:"
     cat "$out/program.err"

@@ -51,6 +51,45 @@ for display in "" ":97"; do
     check "no display '$display': nothing on stdout" test ! -s "$out/nodisplay.out"
 done
 
+# --- What failed, named: the platform asked for, the display given, or what is missing.
+while IFS='|' read -r what settings args expected; do
+    # shellcheck disable=SC2086
+    env $settings timeout 20 "$program" $args >"$out/cause.out" 2>"$out/cause.err"
+    rc=$?
+    check "$what: exit code 1 (got $rc)" test "$rc" -eq 1
+    check "$what: one line on stderr" test "$(wc -l <"$out/cause.err")" -eq 1
+    check "$what: the line says '$expected' ($(head -c 200 "$out/cause.err"))" \
+        grep -qF -- "$expected" "$out/cause.err"
+    check "$what: nothing on stdout" test ! -s "$out/cause.out"
+done <<'CASES'
+a platform that does not exist|QT_QPA_PLATFORM=bogus DISPLAY=:0||no Qt platform "bogus" (QT_QPA_PLATFORM)
+a platform asked for on the command line|DISPLAY=:0|-platform bogus|no Qt platform "bogus" (-platform)
+a display given on the command line|DISPLAY=:0|-display :99999|display :99999 (-display)
+a Wayland session without XWayland|WAYLAND_DISPLAY=wayland-0 DISPLAY=||needs XWayland
+CASES
+
+# --- --help and --version answer on stdout with 0 and need no display.
+for option in --help --version; do
+    DISPLAY= "$program" "$option" >"$out/answer.out" 2>"$out/answer.err"
+    rc=$?
+    check "$option: exit code 0 (got $rc)" test "$rc" -eq 0
+    check "$option: an answer on stdout" test -s "$out/answer.out"
+    check "$option: nothing on stderr" test ! -s "$out/answer.err"
+done
+check "--help names --version" grep -q -- '--version' <(DISPLAY= "$program" --help)
+check "--version names the program" grep -q '^dormivista [0-9]' <(DISPLAY= "$program" --version)
+
+# --- An 8-bit screen: one line that says so, and exit code 1.
+mkdir -p "$out/depth8"
+start_x "$out/depth8" depth=8 || exit 1
+DISPLAY=$X_DISPLAY timeout 20 "$program" >"$out/depth.out" 2>"$out/depth.err"
+rc=$?
+stop_x
+check "8-bit screen: exit code 1 (got $rc)" test "$rc" -eq 1
+check "8-bit screen: one line on stderr ($(head -c 200 "$out/depth.err"))" \
+    test "$(wc -l <"$out/depth.err")" -eq 1
+check "8-bit screen: the line names the colour depth" grep -q 'colour depth' "$out/depth.err"
+
 # --- A private X server on a free display, and the window manager.
 start_x "$out" size=${SCREEN_W}x$SCREEN_H || exit 1
 export DISPLAY=$X_DISPLAY
@@ -65,6 +104,24 @@ stimulus_pixels() { # stimulus_pixels PNG CLIENT_X CLIENT_Y
         -fill black +opaque '#0000ff' -fill white -opaque '#0000ff' "$out/blue.png"
     convert "$out/red.png" "$out/blue.png" -compose lighten -composite \
         -format '%[fx:round(mean*w*h)]' info:
+}
+
+# Takes screenshots until one shows a flicker picture in the middle of the tab, 40 at most:
+# the picture is up on every other tick only, and on a busy machine the shots can fall in step
+# with the ticks. Sets seen to the number of the shot that showed it, 0 if none did.
+# Usage: flicker_seen NAME
+flicker_seen() {
+    local i stimulus
+    seen=0
+    for i in $(seq 40); do
+        sleep 0.07
+        import -window root "$out/$1-$i.png"
+        stimulus=$(stimulus_pixels "$out/$1-$i.png" "$x" "$y")
+        if [[ $stimulus -gt 3600 ]]; then
+            seen=$i
+            return
+        fi
+    done
 }
 
 # Waits up to 15 s for the window to be framed and its frame centred on the screen, within the
@@ -92,8 +149,9 @@ wait_centred() {
     return 1
 }
 
-start_program() {
-    "$program" >"$out/program.out" 2>"$out/program.err" &
+start_program() { # start_program [COMMAND...]: the program by default
+    (($#)) || set -- "$program"
+    "$@" >"$out/program.out" 2>"$out/program.err" &
     program_pid=$!
     pids+=("$program_pid")
     # A busy machine, or a sanitizer build, takes its time to start the program.
@@ -134,18 +192,65 @@ idle=$(stimulus_pixels "$out/idle.png" "$x" "$y")
 check "idle: no flicker picture ($idle stimulus pixels)" test "$idle" -lt 100
 
 xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
-seen=0
-for i in 1 2 3 4 5 6; do
-    sleep 0.13
-    import -window root "$out/running-$i.png"
-    stimulus=$(stimulus_pixels "$out/running-$i.png" "$x" "$y")
-    [[ $stimulus -gt 3600 ]] && seen=$((seen + 1))
-done
-check "running: the flicker picture shows on the screen ($seen of 6 shots)" test "$seen" -ge 1
+flicker_seen running
+check "running: the flicker picture shows on the screen (shot $seen)" test "$seen" -gt 0
 
 xdotool windowactivate --sync "$window" key alt+F4
 wait_program
 check "closing the window exits with 0 (got $rc)" test "$rc" = 0
+check "a normal start prints nothing on stderr ($(head -c 200 "$out/program.err"))" \
+    test ! -s "$out/program.err"
+check "a normal start prints nothing on stdout" test ! -s "$out/program.out"
+
+# --- Outside a login session (no runtime folder, no session bus) the start is as quiet.
+mkdir -p "$out/tmp"
+start_program env -u XDG_RUNTIME_DIR -u DBUS_SESSION_BUS_ADDRESS TMPDIR="$out/tmp" "$program"
+wait_centred
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+check "without a session: closing exits with 0 (got $rc)" test "$rc" = 0
+check "without a session: nothing on stderr ($(head -c 200 "$out/program.err"))" \
+    test ! -s "$out/program.err"
+check "without a session: nothing on stdout" test ! -s "$out/program.out"
+
+# --- Qt's options that change the layout, the style or what is read change nothing.
+window_picture() { import -silent -window "$window" rgb:- | md5sum; }
+start_program
+wait_centred
+sleep 0.3
+plain=$(window_picture)
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+printf 'QTabBar { background: red; } QWidget { color: red; }\n' >"$out/red.qss"
+start_program "$program" -reverse -stylesheet "$out/red.qss" -style fusion \
+    -qwindowgeometry 300x200+0+0 -title other -widgetcount
+wait_centred
+placed=$?
+sleep 0.3
+check "Qt's options: the window is centred as before" test "$placed" -eq 0
+check "Qt's options: the window looks as without them" test "$(window_picture)" = "$plain"
+check "Qt's options: the title is still Dormivista" \
+    bash -c "xprop -id $window _NET_WM_NAME | grep -q '= \"Dormivista\"'"
+xdotool windowactivate --sync "$window" key alt+F4
+wait_program
+check "Qt's options: closing exits with 0 (got $rc)" test "$rc" = 0
+check "Qt's options: nothing on stderr ($(head -c 200 "$out/program.err"))" \
+    test ! -s "$out/program.err"
+
+# --- Signals end the program at once with the shell's 128 + n, leaving nothing running.
+# A program started in the background of a script ignores SIGINT; a terminal's Ctrl+C finds
+# it at its default, as here.
+# Whatever the program might start inherits its environment, so a mark in it finds what is left.
+for signal in TERM INT HUP; do
+    mark=DORMIVISTA_RUN_TEST=$$-$signal
+    start_program env --default-signal="$signal" "$mark" "$program"
+    kill -s "$signal" "$program_pid"
+    wait_program
+    number=$(kill -l "$signal")
+    check "SIG$signal: exit code $((128 + number)) (got $rc)" test "$rc" = $((128 + number))
+    check "SIG$signal: no process is left" \
+        bash -c "! grep -qsaF '$mark' /proc/[0-9]*/environ"
+done
 
 # --- Esc during the exercise ends it at once with 0.
 start_program
@@ -155,6 +260,20 @@ sleep 0.3
 xdotool windowactivate --sync "$window" key Escape
 wait_program
 check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
+
+# --- The wheel over the tab strip during the exercise leaves the stimulus on the screen. The
+# display is given on the command line, as -display keeps working.
+start_program env -u DISPLAY "$program" -display "$DISPLAY"
+wait_centred || fail "-display: the window is placed"
+xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
+sleep 0.3
+# Over the tab strip, where the help tab was.
+xdotool mousemove $((x + TAB2_X)) $((y + TAB2_Y)) click 5 click 5 click 7
+flicker_seen wheel
+check "after the wheel: the flicker picture shows on the screen (shot $seen)" test "$seen" -gt 0
+xdotool windowactivate --sync "$window" key Escape
+wait_program
+check "-display: Esc exits with 0 (got $rc)" test "$rc" = 0
 
 # --- A window manager that starts after the window is shown frames it later; the window is
 # centred by its frame then.
@@ -189,6 +308,35 @@ if command -v xrdb >/dev/null; then
     check "at 144 dpi closing exits with 0 (got $rc)" test "$rc" = 0
 else
     fail "xrdb is missing (package x11-xserver-utils)"
+fi
+
+# --- Nonsense scales: one line on stderr, and a window that fits the screen.
+if command -v xrdb >/dev/null; then
+    while IFS='|' read -r what settings xft expected; do
+        echo "Xft.dpi: $xft" | xrdb -merge
+        # shellcheck disable=SC2086
+        start_program env $settings "$program"
+        wait_centred 1
+        check "$what: the window ${w}x$h fits the screen" \
+            test "$w" -le "$SCREEN_W" -a "$h" -le "$SCREEN_H" -a "$w" -ge 500
+        # Half a second of the exercise, at the start button's place at this scale.
+        xdotool mousemove $((x + BUTTON3_X * w / FORM1_WIDTH)) $((y + BUTTON3_Y * w / FORM1_WIDTH)) \
+            click 1
+        sleep 0.5
+        check "$what: one line on stderr ($(head -c 200 "$out/program.err"))" \
+            test "$(wc -l <"$out/program.err")" -eq 1
+        check "$what: the line says '$expected'" grep -qF -- "$expected" "$out/program.err"
+        xdotool windowactivate --sync "$window" key alt+F4
+        wait_program
+        check "$what: closing exits with 0 (got $rc)" test "$rc" = 0
+    done <<'CASES'
+QT_SCALE_FACTOR=-1|QT_SCALE_FACTOR=-1|96|going on at a scale factor of 1
+QT_SCALE_FACTOR=0|QT_SCALE_FACTOR=0|96|going on at a scale factor of 1
+QT_SCALE_FACTOR=1000|QT_SCALE_FACTOR=1000|96|going on at a scale factor of 1.75
+QT_FONT_DPI=10000|QT_FONT_DPI=10000|96|going on at a scale factor of 1.75
+Xft.dpi 1|QT_SCALE_FACTOR=1|1|going on at 72 dpi
+CASES
+    echo "Xft.dpi: 96" | xrdb -merge
 fi
 
 # --- Window managers that change a window's size whatever its size hints say: fluxbox

@@ -1,6 +1,8 @@
 #include "canvas.h"
 #include "definition.h"
+#include "fonts.h"
 #include "pictures.h"
+#include "style.h"
 
 #include <QApplication>
 #include <QScreen>
@@ -155,7 +157,8 @@ private slots:
 
 void TestCanvas::initTestCase()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    registerMissingFonts();
+    useClassicStyle();
 }
 
 void TestCanvas::drawing_data()

@@ -1,8 +1,10 @@
 #include "definition.h"
+#include "fonts.h"
 #include "form1.h"
 #include "pagecontrol.h"
 #include "pictures.h"
 #include "placement.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -111,7 +113,8 @@ private:
 
 void TestWindow::initTestCase()
 {
-    QApplication::setStyle(QStringLiteral("Windows"));
+    registerMissingFonts();
+    useClassicStyle();
 }
 
 void TestWindow::init()
@@ -155,7 +158,9 @@ void TestWindow::window()
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
     QCOMPARE(m_form->palette().color(QPalette::Window).rgb(), rgbOf(Color::clCream));
     QCOMPARE(m_form->font().pixelSize(), 11);
-    QCOMPARE(m_form->style()->name(), QStringLiteral("windows"));
+    const auto *style = qobject_cast<const ClassicStyle *>(m_form->style());
+    QVERIFY(style);
+    QCOMPARE(style->baseStyle()->name(), QStringLiteral("windows"));
     QVERIFY(!m_form->windowIcon().isNull());
 }
 

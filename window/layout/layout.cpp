@@ -10,8 +10,10 @@
 // Usage: dormivista-layout FILE
 
 #include "definition.h"
+#include "fonts.h"
 #include "form1.h"
 #include "pagecontrol.h"
+#include "style.h"
 
 #include <QApplication>
 #include <QFile>
@@ -62,7 +64,9 @@ int main(int argc, char *argv[])
     qputenv("QT_FONT_DPI", "96");
     qputenv("QT_SCALE_FACTOR", "1");
     QApplication app(argc, argv);
-    QApplication::setStyle(QStringLiteral("Windows"));
+    // Set up as the program's main() does: the same faces and style give the same places.
+    registerMissingFonts();
+    useClassicStyle();
     TForm1 form;
 
     QFile file(QString::fromLocal8Bit(argv[1]));
