@@ -19,7 +19,8 @@ x_tool_package() {
     case $1 in
     Xvfb) echo xvfb ;;
     xprop | xwininfo) echo x11-utils ;;
-    import | convert) echo imagemagick ;;
+    import | convert | compare) echo imagemagick ;;
+    i3 | i3-msg) echo i3-wm ;;
     xrdb) echo x11-xserver-utils ;;
     *) echo "$1" ;;
     esac

@@ -3,6 +3,7 @@
 #include "binding.h"
 #include "canvas.h"
 #include "definition.h"
+#include "fixedsizekeeper.h"
 #include "helppage.h"
 #include "pagecontrol.h"
 #include "pictures.h"
@@ -60,6 +61,7 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     setWindowTitle(form.title.toString());
     setWindowIcon(programIcon());
     setFixedSize(form.clientSize);
+    new FixedSizeKeeper(this);
     setFont(dormivista::font(form.font));
     QPalette palette = QApplication::palette();
     palette.setColor(QPalette::Window, color(form.background));
@@ -71,6 +73,12 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     pages->setGeometry(kWindow.PageControl1);
     auto *canvas = new Canvas(model, nullptr);
     canvas->setObjectName(QStringLiteral("TabSheet1"));
+    // The canvas draws each tick's frame ahead, from the tick's rules played on a copy.
+    canvas->setForesight([this] {
+        Exercise next = m_exercise;
+        next.Button1Click();
+        return next.elements();
+    });
     pages->addPage(canvas, QString::fromStdString(model.TabSheet1.Caption));
     pages->addPage(buildHelpPage(), QString::fromStdString(model.TabSheet2.Caption));
     const ControlPanel panel = buildControlPanel(canvas, model);
@@ -130,13 +138,14 @@ bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *re
 void TForm1::centreOnceFramed()
 {
     // While the window manager reparents the window, Qt may read the frame of a parent that
-    // is not laid out yet; only a frame around the whole window is the real one.
+    // is not laid out yet; only a believable frame around the whole window is the real one.
     const QWindow *window = windowHandle();
     if (m_framed || !isVisible() || !window) {
         return;
     }
+    const QRect client = window->geometry();
     const QRect frame = window->frameGeometry();
-    if (frame == window->geometry() || !frame.contains(window->geometry())) {
+    if (frame == client || outerSize(frame, client) == outerSize(client, client)) {
         return;
     }
     m_framed = true;
@@ -153,8 +162,9 @@ void TForm1::centre()
     for (const QScreen *screen : primary->virtualSiblings()) {
         screens.append(screen->geometry());
     }
-    window->setFramePosition(centredPosition(
-        window->frameGeometry().size(), primary->virtualGeometry(), screens, primary->geometry()));
+    window->setFramePosition(centredPosition(outerSize(window->frameGeometry(), window->geometry()),
+                                             primary->virtualGeometry(), screens,
+                                             primary->geometry()));
 }
 
 } // namespace dormivista

@@ -1,15 +1,47 @@
 #include "placement.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 
 namespace dormivista {
 
 namespace {
 
+// Coordinates and lengths in 64 bits: a rectangle's width as Qt computes it in int
+// (right - left + 1) overflows for rectangles that span the whole int range.
+using Coordinate = std::int64_t;
+
+int clamped(Coordinate value)
+{
+    return static_cast<int>(std::clamp<Coordinate>(value, std::numeric_limits<int>::min(),
+                                                   std::numeric_limits<int>::max()));
+}
+
+Coordinate length(int first, int last)
+{
+    return std::max<Coordinate>(0, Coordinate{last} - first + 1);
+}
+
+// The start of a span of `size` centred on the span [first, last], rounded toward zero and
+// never before `first`. The result lies in [first, last] and so fits an int.
+int centredStart(int first, int last, int size)
+{
+    const Coordinate room = length(first, last) - std::max(0, size);
+    return static_cast<int>(first + std::max<Coordinate>(0, room / 2));
+}
+
 QPoint centredOn(QSize frame, const QRect &area)
 {
-    return {area.left() + std::max(0, (area.width() - frame.width()) / 2),
-            area.top() + std::max(0, (area.height() - frame.height()) / 2)};
+    return {centredStart(area.left(), area.right(), frame.width()),
+            centredStart(area.top(), area.bottom(), frame.height())};
+}
+
+bool holds(const QRect &screen, QPoint corner, QSize frame)
+{
+    return screen.left() <= corner.x() && screen.top() <= corner.y() &&
+           Coordinate{corner.x()} + std::max(0, frame.width()) - 1 <= screen.right() &&
+           Coordinate{corner.y()} + std::max(0, frame.height()) - 1 <= screen.bottom();
 }
 
 } // namespace
@@ -21,11 +53,37 @@ QPoint centredPosition(QSize frame, const QRect &virtualScreen, const QList<QRec
     if (screens.size() < 2) {
         return centred;
     }
-    const QRect placed(centred, frame);
     const bool onOneScreen = std::any_of(screens.begin(), screens.end(), [&](const QRect &screen) {
-        return screen.contains(placed);
+        return holds(screen, centred, frame);
     });
     return onOneScreen ? centred : centredOn(frame, primary);
+}
+
+QSize outerSize(const QRect &frame, const QRect &client)
+{
+    const Coordinate width = length(client.left(), client.right());
+    const Coordinate height = length(client.top(), client.bottom());
+    const Coordinate left = Coordinate{client.left()} - frame.left();
+    const Coordinate right = Coordinate{frame.right()} - client.right();
+    const Coordinate top = Coordinate{client.top()} - frame.top();
+    const Coordinate bottom = Coordinate{frame.bottom()} - client.bottom();
+    const auto within = [](Coordinate border, Coordinate limit) {
+        return border >= 0 && border <= limit;
+    };
+    const QSize own(clamped(width), clamped(height));
+    if (width == 0 || height == 0 || !within(left, width) || !within(right, width) ||
+        !within(top, height) || !within(bottom, height)) {
+        return own;
+    }
+    return {clamped(width + left + right), clamped(height + top + bottom)};
+}
+
+QPoint centredOffset(QSize content, QSize area)
+{
+    const auto half = [](int areaLength, int contentLength) {
+        return clamped((Coordinate{areaLength} - contentLength) / 2);
+    };
+    return {half(area.width(), content.width()), half(area.height(), content.height())};
 }
 
 } // namespace dormivista

@@ -1,6 +1,6 @@
 // Tick cadence of the real window, measured from outside, against the machine's own limit.
 //
-//   bench_cadence [SECONDS] [--modes normal,extra] [--no-load]
+//   bench_cadence [SECONDS] [--modes normal,extra] [--no-load | --loaded-only]
 //
 // Each scenario runs in a fresh process (the start button works once per run): it shows the
 // window, picks the mode, clicks the start button and runs the exercise for SECONDS (default
@@ -8,14 +8,24 @@
 // interval: the best wake-up the kernel gives a thread on this machine. A run of 600 seconds
 // ends by the window's own time limit. The load scenarios keep every core busy with spinning
 // processes. Needs a display: Xvfb, or QT_QPA_PLATFORM=offscreen.
+//
+// On an X display this process also watches the window's frames arrive at the X server through
+// the DAMAGE extension, from a connection of its own, and fills a small window of its own after
+// every wake of the sleeping thread, watched the same way: the floor of that measuring chain.
+// bench/cadence/run.sh runs it on private X servers with a window manager.
 
+#include "frames.h"
 #include "probe.h"
 #include "stats.h"
+#ifdef CADENCE_HAVE_DAMAGE
+#include "display.h"
+#endif
 
 #include "elements.h"
 #include "form1.h"
 #include "pictures.h"
 #include "style.h"
+#include "ticksource.h"
 
 #include <QAbstractButton>
 #include <QTimer>
@@ -29,6 +39,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <signal.h>
 #include <spawn.h>
 #include <sstream>
@@ -77,6 +88,7 @@ struct ChildRun
     Clock::time_point clicked;
     double cpuAtClick = 0;
     Nanoseconds period{};
+    std::optional<Clock::time_point> origin; // of Timer1's grid
     std::int64_t windowArea = 1;
     bool reported = false;
 };
@@ -88,6 +100,11 @@ ChildRun &childRun()
 }
 
 void put(std::ostringstream &out, const char *key, double value)
+{
+    out << ' ' << key << '=' << value;
+}
+
+void put(std::ostringstream &out, const char *key, std::int64_t value)
 {
     out << ' ' << key << '=' << value;
 }
@@ -154,6 +171,9 @@ void report()
     if (const auto frame = run.app->firstFrame()) {
         put(out, "startup", milliseconds(*frame - run.spawned));
     }
+    if (run.origin) {
+        put(out, "origin_ns", std::int64_t(run.origin->time_since_epoch().count()));
+    }
     if (const auto limit = run.app->timeLimitWake()) {
         put(out, "time_limit", milliseconds(*limit - run.clicked - 1ms * dormivista::kTimeLimit));
     }
@@ -193,6 +213,11 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     const auto window = std::make_unique<dormivista::TForm1>();
     window->show();
     run.windowArea = std::max(1, window->width() * window->height());
+    if (QGuiApplication::platformName() == QLatin1StringView("xcb")) {
+        // The observer outside this process watches the window from now on.
+        std::printf("WINDOW %llu\n", static_cast<unsigned long long>(window->winId()));
+        std::fflush(stdout);
+    }
 
     // Start once the window has shown its first frame and settled.
     QTimer::singleShot(500ms, window.get(), [&] {
@@ -203,6 +228,10 @@ int runChild(int argc, char **argv, bool extra, int seconds)
         run.cpuAtClick = cpuSeconds();
         run.clicked = Clock::now();
         start->click();
+        if (const auto *timer =
+                window->findChild<dormivista::TickSource *>(QStringLiteral("Timer1"))) {
+            run.origin = timer->origin();
+        }
         const auto stopAt =
             std::chrono::duration_cast<std::chrono::milliseconds>(1s * seconds + run.period / 2);
         QTimer::singleShot(stopAt, Qt::PreciseTimer, &app, &QCoreApplication::quit);
@@ -225,12 +254,21 @@ struct Scenario
     Figures figures;
 };
 
-// Sleeps on an absolute periodic deadline until told to stop; records how late each wake is.
-std::vector<Nanoseconds> kernelLimit(Nanoseconds period, const std::atomic<bool> &stop)
+struct KernelLimit
 {
     std::vector<Nanoseconds> lateness;
+    std::int64_t origin = 0; // the grid's origin on CLOCK_MONOTONIC, in ns
+};
+
+// Sleeps on an absolute periodic deadline until told to stop; records how late each wake is and
+// calls afterWake at once after each.
+KernelLimit kernelLimit(Nanoseconds period, const std::atomic<bool> &stop,
+                        const std::function<void()> &afterWake)
+{
+    KernelLimit limit;
     timespec due{};
     clock_gettime(CLOCK_MONOTONIC, &due);
+    limit.origin = due.tv_sec * 1000000000LL + due.tv_nsec;
     const auto advance = [&] {
         due.tv_nsec += long(period.count());
         while (due.tv_nsec >= 1000000000L) {
@@ -243,10 +281,11 @@ std::vector<Nanoseconds> kernelLimit(Nanoseconds period, const std::atomic<bool>
         }
         timespec woke{};
         clock_gettime(CLOCK_MONOTONIC, &woke);
-        lateness.push_back(
+        afterWake();
+        limit.lateness.push_back(
             Nanoseconds((woke.tv_sec - due.tv_sec) * 1000000000LL + (woke.tv_nsec - due.tv_nsec)));
     }
-    return lateness;
+    return limit;
 }
 
 // One process per core that only spins, at the same priority as ours.
@@ -294,15 +333,41 @@ Figures parse(const std::string &line)
     return figures;
 }
 
+void putFrames(Figures &figures, const std::string &prefix, const FrameFigures &frames)
+{
+    const Summary onset = summarise(frames.onset);
+    figures[prefix + "_median"] = onset.median;
+    figures[prefix + "_p99"] = onset.p99;
+    figures[prefix + "_max"] = onset.max;
+    figures[prefix + "_judged"] = double(frames.judged);
+    figures[prefix + "_without"] = double(frames.withoutFrame);
+    figures[prefix + "_split"] = double(frames.split);
+    figures[prefix + "_gap"] = milliseconds(frames.longestGapFirstSecond);
+    for (std::size_t i = 0; i < frames.firstTicks.size(); ++i) {
+        if (frames.firstTicks[i] >= 0) {
+            figures[prefix + "_tick" + std::to_string(i + 1)] =
+                milliseconds(Nanoseconds(frames.firstTicks[i]));
+        }
+    }
+}
+
 bool runScenario(const char *self, Scenario &scenario, int seconds)
 {
     const auto period =
         1ms * (scenario.extra ? dormivista::kExtraInterval : dormivista::kNormalInterval);
     const std::vector<pid_t> spinners = scenario.loaded ? startLoad() : std::vector<pid_t>{};
 
+#ifdef CADENCE_HAVE_DAMAGE
+    DisplayObserver observer;
+    FloorWindow floor;
+    observer.watch(floor.window());
+    const auto fillFloor = [&floor] { floor.fill(); };
+#else
+    const auto fillFloor = [] {};
+#endif
     std::atomic<bool> stop = false;
-    std::vector<Nanoseconds> limit;
-    std::thread limitThread([&] { limit = kernelLimit(period, stop); });
+    KernelLimit limit;
+    std::thread limitThread([&] { limit = kernelLimit(period, stop, fillFloor); });
 
     int out[2];
     if (pipe(out) != 0) {
@@ -329,12 +394,20 @@ bool runScenario(const char *self, Scenario &scenario, int seconds)
     close(out[1]);
 
     std::string output;
+    std::uint32_t window = 0;
     char buffer[4096];
     for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
         if (n > 0) {
             output.append(buffer, std::size_t(n));
         } else if (errno != EINTR) {
             break;
+        }
+        const auto line = output.find("WINDOW ");
+        if (!window && line != std::string::npos && output.find('\n', line) != std::string::npos) {
+            window = std::uint32_t(std::strtoul(output.c_str() + line + 7, nullptr, 10));
+#ifdef CADENCE_HAVE_DAMAGE
+            observer.watch(window);
+#endif
         }
     }
     close(out[0]);
@@ -352,13 +425,29 @@ bool runScenario(const char *self, Scenario &scenario, int seconds)
                      scenario.name.c_str(), status);
         return false;
     }
-    scenario.figures = parse(output.substr(line, output.find('\n', line) - line));
-    scenario.figures["exit_code"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const Summary kernel = summarise(limit);
-    scenario.figures["limit_median"] = kernel.median;
-    scenario.figures["limit_p99"] = kernel.p99;
-    scenario.figures["limit_max"] = kernel.max;
-    scenario.figures["expected"] = double(1000 * seconds / (period / 1ms));
+    Figures &figures = scenario.figures;
+    figures = parse(output.substr(line, output.find('\n', line) - line));
+    figures["exit_code"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    const Summary kernel = summarise(limit.lateness);
+    figures["limit_median"] = kernel.median;
+    figures["limit_p99"] = kernel.p99;
+    figures["limit_max"] = kernel.max;
+    figures["expected"] = double(1000 * seconds / (period / 1ms));
+#ifdef CADENCE_HAVE_DAMAGE
+    // The last frames are on their way to the observer when the window's process ends.
+    std::this_thread::sleep_for(50ms);
+    const std::vector<std::int64_t> floorArrivals = observer.notifications(floor.window());
+    const std::vector<std::int64_t> arrivals = observer.stop(window);
+    if (window && observer.isOpen() && figures.count("origin_ns")) {
+        // The last tick of the run shares its moment with the end, so it is not judged.
+        putFrames(figures, "frame",
+                  analyseFrames(arrivals, std::int64_t(figures.at("origin_ns")), period,
+                                std::int64_t(figures.at("expected")) - 1));
+        putFrames(figures, "floor",
+                  analyseFrames(floorArrivals, limit.origin, period,
+                                std::int64_t(limit.lateness.size()) - 1));
+    }
+#endif
     return true;
 }
 
@@ -381,6 +470,11 @@ std::string optional(const Figures &f, const char *name, int decimals)
     return found == f.end() ? std::string("-") : fixed(found->second, decimals);
 }
 
+bool hasFrames(const Figures &f, const std::string &prefix)
+{
+    return f.count(prefix + "_median") != 0;
+}
+
 void printTable(const std::vector<Scenario> &scenarios, int seconds)
 {
     struct Row
@@ -389,37 +483,69 @@ void printTable(const std::vector<Scenario> &scenarios, int seconds)
         std::function<std::string(const Figures &)> cell;
         const char *goal;
     };
+    // Each row names its end: "process" is the window's own process, seen in its event
+    // dispatch; "kernel" is this benchmark's sleeping thread; "display" is the X server, seen by
+    // this benchmark's own X client through the window's DAMAGE notifications.
     const std::vector<Row> rows = {
-        {"tick onset error, ms (median / p99 / max)",
+        {"display: frame onset error, ms (median / p99 / max)",
+         [](const Figures &f) { return hasFrames(f, "frame") ? triple(f, "frame") : "-"; },
+         "<= 0.3 / <= 1.5 / <= 5"},
+        {"display: floor window's frame onset error, ms (median / p99 / max)",
+         [](const Figures &f) { return hasFrames(f, "floor") ? triple(f, "floor") : "-"; }, ""},
+        {"display: frame p99 / floor p99",
+         [](const Figures &f) {
+             return hasFrames(f, "frame") && hasFrames(f, "floor")
+                        ? fixed(f.at("frame_p99") / f.at("floor_p99"), 2)
+                        : "-";
+         },
+         "<= 1.5"},
+        {"display: ticks without a frame of their own / judged",
+         [](const Figures &f) {
+             return hasFrames(f, "frame")
+                        ? fixed(f.at("frame_without"), 0) + " / " + fixed(f.at("frame_judged"), 0)
+                        : "-";
+         },
+         "0"},
+        {"display: frames in more than one part (> 1 ms apart)",
+         [](const Figures &f) { return optional(f, "frame_split", 0); }, "0"},
+        {"display: frame onset error of ticks 1 / 2, ms",
+         [](const Figures &f) {
+             return optional(f, "frame_tick1", 3) + " / " + optional(f, "frame_tick2", 3);
+         },
+         "tick 2 <= 2"},
+        {"display: longest gap between frames in the first second, ms",
+         [](const Figures &f) { return optional(f, "frame_gap", 2); }, "= interval"},
+        {"process: tick onset error, ms (median / p99 / max)",
          [](const Figures &f) { return triple(f, "onset"); }, "<= 0.3 / <= 1"},
-        {"clock_nanosleep limit, ms (median / p99 / max)",
+        {"kernel: clock_nanosleep limit, ms (median / p99 / max)",
          [](const Figures &f) { return triple(f, "limit"); }, ""},
-        {"onset p99 / limit p99",
+        {"process / kernel: onset p99 / limit p99",
          [](const Figures &f) { return fixed(f.at("onset_p99") / f.at("limit_p99"), 2); },
          "<= 1.5"},
-        {"interval error, ms (median / p99 / max)",
+        {"process: interval error, ms (median / p99 / max)",
          [](const Figures &f) { return triple(f, "interval"); }, ""},
-        {"drift at the end, ms", [](const Figures &f) { return fixed(f.at("drift"), 3); }, "<= 1"},
-        {"ticks run / missed / due",
+        {"process: drift at the end, ms", [](const Figures &f) { return fixed(f.at("drift"), 3); },
+         "<= 1"},
+        {"process: ticks run / missed / due",
          [](const Figures &f) {
              return fixed(f.at("ticks"), 0) + " / " + fixed(f.at("missed"), 0) + " / " +
                     fixed(f.at("expected"), 0);
          },
          "due +-1"},
-        {"work per tick to flushed frame, ms (median / p99 / max)",
-         [](const Figures &f) { return triple(f, "work"); }, "p99 <= 3, max <= 10"},
-        {"repainted per tick, % of window (median)",
+        {"process: work per tick, handler start to frame flushed, ms (median / p99 / max)",
+         [](const Figures &f) { return triple(f, "work"); }, "p99 <= 1"},
+        {"process: repainted per tick, % of window (median)",
          [](const Figures &f) { return fixed(f.at("area_median"), 1); }, ""},
-        {"closest two ticks, ms", [](const Figures &f) { return fixed(f.at("min_gap"), 2); },
-         ">= interval / 2"},
-        {"CPU, % of one core", [](const Figures &f) { return fixed(f.at("cpu"), 2); },
+        {"process: closest two ticks, ms",
+         [](const Figures &f) { return fixed(f.at("min_gap"), 2); }, ">= interval / 2"},
+        {"process: CPU, % of one core", [](const Figures &f) { return fixed(f.at("cpu"), 2); },
          "<= 3 normal, <= 6 extra"},
-        {"peak RSS, MB", [](const Figures &f) { return fixed(f.at("rss"), 1); }, "<= 60"},
-        {"start-up to first painted frame, ms",
+        {"process: peak RSS, MB", [](const Figures &f) { return fixed(f.at("rss"), 1); }, "<= 60"},
+        {"process: start-up, spawn to first frame flushed, ms",
          [](const Figures &f) { return optional(f, "startup", 1); }, "<= 300"},
-        {"time limit late by, ms", [](const Figures &f) { return optional(f, "time_limit", 3); },
-         ""},
-        {"exit code", [](const Figures &f) { return fixed(f.at("exit_code"), 0); }, "0"},
+        {"process: time limit late by, ms",
+         [](const Figures &f) { return optional(f, "time_limit", 3); }, ""},
+        {"process: exit code", [](const Figures &f) { return fixed(f.at("exit_code"), 0); }, "0"},
     };
 
     std::size_t labelWidth = 0;
@@ -469,17 +595,21 @@ int main(int argc, char **argv)
 
     int seconds = 20;
     bool load = true;
+    bool unloaded = true;
     std::string modes = "normal,extra";
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         if (arg == "--no-load") {
             load = false;
+        } else if (arg == "--loaded-only") {
+            unloaded = false;
         } else if (arg == "--modes" && i + 1 < argc) {
             modes = argv[++i];
         } else if (std::atoi(arg.c_str()) > 0) {
             seconds = std::atoi(arg.c_str());
         } else {
-            std::fprintf(stderr, "usage: %s [SECONDS] [--modes normal,extra] [--no-load]\n",
+            std::fprintf(stderr,
+                         "usage: %s [SECONDS] [--modes normal,extra] [--no-load | --loaded-only]\n",
                          argv[0]);
             return 2;
         }
@@ -489,7 +619,8 @@ int main(int argc, char **argv)
     for (const bool loaded : {false, true}) {
         for (const bool extra : {false, true}) {
             const char *mode = extra ? "extra" : "normal";
-            if ((loaded && !load) || modes.find(mode) == std::string::npos) {
+            if ((loaded && !load) || (!loaded && !unloaded) ||
+                modes.find(mode) == std::string::npos) {
                 continue;
             }
             scenarios.push_back(

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs the program under a private Xvfb with openbox and checks it from outside as a user
 # would see it: the window's title, stacking, size and place, a start click, the stimulus on
-# the screen, the exit codes of closing it and of Esc, and the start without a display.
+# the screen, the exit codes of closing it and of Esc, and the start without a display; then
+# under fluxbox and icewm, its size and place kept against maximise, resize and full screen,
+# and under i3, its content centred in a tile whose size i3 insists on.
 # Usage: run_test.sh PROGRAM OUTPUT_FOLDER
 set -uo pipefail
 program=$1
@@ -335,6 +337,160 @@ QT_FONT_DPI=10000|QT_FONT_DPI=10000|96|going on at a scale factor of 1.75
 Xft.dpi 1|QT_SCALE_FACTOR=1|1|going on at 72 dpi
 CASES
     echo "Xft.dpi: 96" | xrdb -merge
+fi
+
+# --- Window managers that change a window's size whatever its size hints say: fluxbox
+# maximises it (to 1280 x 985 here), and both fluxbox and icewm take a resize or a full
+# screen request. The window opens centred, on top and at its size, and after each request
+# it is back at its size and place, its state without maximised or full screen, showing the
+# same start picture at the same place on the screen.
+echo "Xft.dpi: 96" | xrdb -merge 2>/dev/null
+
+# Starts the named window manager in place of the one running, with a home of its own for
+# the files it writes, and waits until it has taken the screen.
+switch_wm() { # switch_wm NAME COMMAND...
+    local name=$1 check
+    shift
+    if [[ -n $X_WM_PID ]]; then
+        kill "$X_WM_PID" 2>/dev/null
+        for _ in $(seq 100); do
+            kill -0 "$X_WM_PID" 2>/dev/null || break
+            sleep 0.05
+        done
+        kill -9 "$X_WM_PID" 2>/dev/null
+    fi
+    stop_wm
+    mkdir -p "$out/$name-home"
+    HOME=$out/$name-home "$@" >>"$out/$name.log" 2>&1 &
+    X_WM_PID=$!
+    X_PIDS+=("$X_WM_PID")
+    for _ in $(seq 100); do
+        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+        [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$name" &&
+            return 0
+        sleep 0.05
+    done
+    return 1
+}
+
+# The start picture's place in a screenshot of the screen.
+start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
+    convert "$1" -crop "${IMAGE4_WIDTH}x$IMAGE4_HEIGHT+$(($2 + IMAGE4_LEFT))+$(($3 + IMAGE4_TOP))" \
+        +repage "$4"
+}
+readonly OWN_SIZE=${FORM1_WIDTH}x$FORM1_HEIGHT
+
+# Sets x and y to the client area's place on the screen, w and h to its size.
+read_geometry() {
+    local info
+    info=$(xwininfo -id "$window" 2>/dev/null)
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+}
+
+# Waits up to 5 s for the window to be back at the given place and its own size, neither
+# maximised nor full screen; sets x, y, w, h and state as last seen.
+wait_restored() { # wait_restored X Y
+    for _ in $(seq 100); do
+        read_geometry
+        state=$(xprop -id "$window" _NET_WM_STATE 2>/dev/null)
+        if [[ $x == "$1" && $y == "$2" && ${w}x$h == "$OWN_SIZE" ]] &&
+            ! grep -q 'MAXIMIZED\|FULLSCREEN' <<<"$state"; then
+            return 0
+        fi
+        sleep 0.05
+    done
+    return 1
+}
+
+fixed_size_under() { # fixed_size_under NAME COMMAND...
+    local name=$1 home_x home_y request differ
+    switch_wm "$@" || { fail "$name takes the screen"; return; }
+    start_program
+    wait_centred
+    placed=$?
+    check "$name: the frame is centred (client at $x,$y)" test "$placed" -eq 0
+    check "$name: the client area is $OWN_SIZE (got ${w}x$h)" test "${w}x$h" = "$OWN_SIZE"
+    check "$name: the window stays on top" \
+        bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+    home_x=$x
+    home_y=$y
+    import -window root "$out/$name-idle.png"
+    start_picture "$out/$name-idle.png" "$x" "$y" "$out/$name-picture.png"
+    for request in maximise resize fullscreen; do
+        case $request in
+        maximise) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
+        resize) xdotool windowsize "$window" 1000 700 ;;
+        fullscreen) wmctrl -i -r "$window" -b add,fullscreen ;;
+        esac
+        # The window manager acts first; the window gives its change back after it.
+        sleep 0.5
+        wait_restored "$home_x" "$home_y"
+        placed=$?
+        check "$name, $request: back at ${home_x},$home_y and $OWN_SIZE (got ${w}x$h at $x,$y)" \
+            test "$placed" -eq 0
+        import -window root "$out/$name-$request.png"
+        start_picture "$out/$name-$request.png" "$home_x" "$home_y" \
+            "$out/$name-$request-picture.png"
+        differ=$(compare -metric AE "$out/$name-picture.png" "$out/$name-$request-picture.png" \
+            null: 2>&1)
+        check "$name, $request: the start picture is on the screen where it was ($differ differ)" \
+            test "$differ" = 0
+    done
+    xdotool windowactivate --sync "$window" key alt+F4
+    wait_program
+    check "$name: closing the window exits with 0 (got $rc)" test "$rc" = 0
+}
+
+if require_x_tools fluxbox icewm wmctrl compare; then
+    fixed_size_under fluxbox fluxbox
+    fixed_size_under icewm icewm
+else
+    fail "the window managers that resize the window and their tools"
+fi
+
+# --- i3 floats a window of fixed size, but tiles it when told and then keeps the tile's size
+# whatever the window asks: the window's content stands centred in the tile, the start picture
+# where centring puts it.
+content_centred_under_i3() {
+    local offset_x offset_y differ
+    printf 'font pango:monospace 8\n' >"$out/i3.config"
+    switch_wm i3 i3 -c "$out/i3.config" || { fail "i3 takes the screen"; return; }
+    start_program
+    # i3 sets no frame extents and puts the client area where the frame was asked to go.
+    sleep 0.5
+    read_geometry
+    check "i3 floating: the client area is $OWN_SIZE (got ${w}x$h)" test "${w}x$h" = "$OWN_SIZE"
+    import -window root "$out/i3-floating.png"
+    start_picture "$out/i3-floating.png" "$x" "$y" "$out/i3-picture.png"
+    i3-msg '[class="^Dormivista$"] floating disable' >/dev/null
+    for _ in $(seq 100); do
+        read_geometry
+        [[ -n $w && ${w}x$h != "$OWN_SIZE" ]] && break
+        sleep 0.05
+    done
+    # The window asks for its size back once; i3 refuses without a word.
+    sleep 0.5
+    read_geometry
+    check "i3 tiled: the window has the tile's size (${w}x$h)" test "${w}x$h" != "$OWN_SIZE"
+    offset_x=$(((w - FORM1_WIDTH) / 2))
+    offset_y=$(((h - FORM1_HEIGHT) / 2))
+    import -window root "$out/i3-tiled.png"
+    start_picture "$out/i3-tiled.png" $((x + offset_x)) $((y + offset_y)) \
+        "$out/i3-tiled-picture.png"
+    differ=$(compare -metric AE "$out/i3-picture.png" "$out/i3-tiled-picture.png" null: 2>&1)
+    check "i3 tiled: the start picture stands centred in the tile ($differ differ)" \
+        test "$differ" = 0
+    xdotool windowactivate --sync "$window" key Escape
+    wait_program
+    check "i3 tiled: Esc exits with 0 (got $rc)" test "$rc" = 0
+}
+if require_x_tools i3 i3-msg compare; then
+    content_centred_under_i3
+else
+    fail "i3 and its tools"
 fi
 
 echo "$failures failed"

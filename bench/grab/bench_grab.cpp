@@ -1,0 +1,102 @@
+// Pictures of the main window through a run of ticks, to compare two builds pixel for pixel.
+//
+//   bench_grab OUTDIR [TICKS] [--second]
+//
+// Shows the real main window, starts the exercise and runs TICKS ticks (default 180: two passes
+// through the phrases, both colour changes, both messages of the big label) by hand, with a
+// clock that shows the flash now and then. After the start and after every tick it saves two
+// pictures: what the window renders afresh (window-NNN.png) and what the display holds, read
+// back from the window system (screen-NNN.png), which is the sum of every repaint so far. Run
+// it under a display; two builds' folders are the same when `diff -r` finds nothing. With
+// --second, a first window runs the same ticks unseen before the one that is saved, so that what
+// the process has drawn once before (fonts, glyphs) is already there.
+
+#include "elements.h"
+#include "exercise.h"
+#include "form1.h"
+#include "ticksource.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QScreen>
+#include <QTest>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace dormivista;
+
+namespace {
+
+std::uint32_t firstMillisecond(bool flash)
+{
+    std::uint32_t millisecond = 0;
+    while ((flashDraw(millisecond) == kFlashDraw) != flash) {
+        ++millisecond;
+    }
+    return millisecond;
+}
+
+} // namespace
+
+// Runs the window through the ticks; saves its pictures into out unless it is empty.
+int run(const QString &out, int ticks)
+{
+    const std::uint32_t plain = firstMillisecond(false);
+    const std::uint32_t flash = firstMillisecond(true);
+    std::uint32_t now = plain;
+    TForm1 window([&now] { return now; });
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window)) {
+        return 1;
+    }
+    QTest::qWait(300);
+
+    const auto save = [&](int index) {
+        QCoreApplication::processEvents();
+        if (out.isEmpty()) {
+            return;
+        }
+        const QString name = QStringLiteral("%1.png").arg(index, 3, 10, QLatin1Char('0'));
+        window.grab().toImage().save(out + QStringLiteral("/window-") + name);
+        window.screen()
+            ->grabWindow(window.winId())
+            .toImage()
+            .save(out + QStringLiteral("/screen-") + name);
+    };
+    save(0);
+    auto *start = window.findChild<QAbstractButton *>(QStringLiteral("Button3"));
+    auto *timer = window.findChild<TickSource *>(QStringLiteral("Timer1"));
+    if (!start || !timer) {
+        return 1;
+    }
+    start->click();
+    // Only the ticks below run; the real timer would add its own.
+    timer->apply(false, 0);
+    save(1);
+    for (int tick = 1; tick <= ticks; ++tick) {
+        now = tick % 23 == 7 ? flash : plain;
+        emit timer->tick();
+        save(tick + 1);
+    }
+    return 0;
+}
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList args = QApplication::arguments().mid(1);
+    const bool second = args.removeAll(QStringLiteral("--second")) > 0;
+    if (args.isEmpty()) {
+        std::fprintf(stderr, "usage: bench_grab OUTDIR [TICKS] [--second]\n");
+        return 2;
+    }
+    const QString out = args.at(0);
+    const int ticks = args.size() > 1 ? args.at(1).toInt() : 180;
+    QDir().mkpath(out);
+    if (second && run(QString(), ticks) != 0) {
+        return 1;
+    }
+    return run(out, ticks);
+}
