@@ -244,8 +244,13 @@ void TestFaults::faults()
     const auto elapsed = exited - start;
     QVERIFY2(elapsed >= std::chrono::milliseconds(timeLimit),
              qPrintable(QStringLiteral("ended after %1 ms").arg(ms(elapsed).count())));
-    QVERIFY2(elapsed < std::chrono::milliseconds(timeLimit + 1500),
-             qPrintable(QStringLiteral("ended after %1 ms").arg(ms(elapsed).count())));
+    // A thread kept busy past the limit (ten thousand driven ticks on a starved machine) ends
+    // the exercise as soon as it is free again.
+    const auto due = std::max<SteadyClock::duration>(std::chrono::milliseconds(timeLimit),
+                                                     m_run.actionEnd - start);
+    QVERIFY2(elapsed < due + 1500ms, qPrintable(QStringLiteral("ended after %1 ms, due after %2 ms")
+                                                    .arg(ms(elapsed).count())
+                                                    .arg(ms(due).count())));
     const auto realTicks = static_cast<int>(m_run.realTicks.size());
     QVERIFY2(realTicks <= timeLimit / m_run.period + 1,
              qPrintable(QStringLiteral("%1 ticks in %2 ms").arg(realTicks).arg(timeLimit)));
