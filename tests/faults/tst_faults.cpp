@@ -177,9 +177,9 @@ void TestFaults::faults_data()
     QTest::newRow("blocked for three periods")
         << Action::Block << true << 3 << false << kShortLimit;
     // Real ticks still follow the driven ones, however long driving them took. Driving them
-    // takes over a second in the sanitizer build on two busy cores; the limit leaves as much
-    // again for the real ticks.
-    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 4 * kShortLimit;
+    // takes over four seconds in the sanitizer build on two busy cores, since each tick draws
+    // the next frame ahead; the limit leaves room for real ticks after that.
+    QTest::newRow("ten thousand ticks") << Action::Drive << true << 0 << false << 10 * kShortLimit;
 }
 
 // Whatever happens, the event loop ends with 0, nothing is logged, no tick runs after the end,
