@@ -127,6 +127,23 @@ stop_x() {
     X_PIDS=()
 }
 
+# Waits up to the given seconds for a child process to end; sets rc to its exit code, or to
+# "running" if it has not ended by then.
+# Usage: wait_exit PID SECONDS
+# shellcheck disable=SC2034 # rc is for the caller
+wait_exit() {
+    local _
+    rc=running
+    for _ in $(seq $(($2 * 20))); do
+        if ! kill -0 "$1" 2>/dev/null; then
+            wait "$1"
+            rc=$?
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
 # The program's window: the one with its class, not Qt's hidden leader window.
 find_window() {
     local id _

@@ -48,15 +48,7 @@ for end in "server dies" "connection killed"; do
     else
         DISPLAY=$X_DISPLAY xdotool windowkill "$window"
     fi
-    rc=running
-    for _ in $(seq 600); do
-        if ! kill -0 "$pid" 2>/dev/null; then
-            wait "$pid"
-            rc=$?
-            break
-        fi
-        sleep 0.05
-    done
+    wait_exit "$pid" 30
     [[ $rc == running ]] && kill -9 "$pid"
     stop_x
     check "$end: exit code 1 (got $rc)" test "$rc" = 1

@@ -158,17 +158,7 @@ start_program() { # start_program [COMMAND...]: the program by default
     window=$(find_window 60) || { fail "the window appears"; exit 1; }
 }
 
-wait_program() { # waits up to 30 s for the program; sets rc to its exit code, or "running"
-    rc=running
-    for _ in $(seq 600); do
-        if ! kill -0 "$program_pid" 2>/dev/null; then
-            wait "$program_pid"
-            rc=$?
-            return
-        fi
-        sleep 0.05
-    done
-}
+wait_program() { wait_exit "$program_pid" 30; }
 
 # --- The window as the window manager sees it.
 start_program
