@@ -1,5 +1,5 @@
 #include "fonts.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "pictures.h"
 #include "startup.h"
 #include "style.h"

@@ -22,7 +22,7 @@
 #endif
 
 #include "elements.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "pictures.h"
 #include "style.h"
 #include "ticksource.h"

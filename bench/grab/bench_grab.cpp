@@ -13,7 +13,7 @@
 
 #include "elements.h"
 #include "exercise.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "ticksource.h"
 
 #include <QAbstractButton>

@@ -8,7 +8,7 @@
 // widget. The cases look at those pixels.
 
 #include "definition.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "pictures.h"
 #include "style.h"
 

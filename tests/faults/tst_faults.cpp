@@ -3,7 +3,7 @@
 // every input that could leave the main tab once the exercise runs. The first cases run the
 // real event loop until the window ends it.
 
-#include "form1.h"
+#include "mainwindow.h"
 #include "pagecontrol.h"
 #include "style.h"
 #include "ticksource.h"

@@ -3,7 +3,7 @@
 // whole window gives.
 
 #include "exercise.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "ticksource.h"
 
 #include <QAbstractButton>

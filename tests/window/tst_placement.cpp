@@ -1,6 +1,6 @@
 #include "definition.h"
 #include "fixedsizekeeper.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "placement.h"
 
 #include <QTest>

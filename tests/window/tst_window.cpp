@@ -1,6 +1,6 @@
 #include "definition.h"
 #include "fonts.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "pagecontrol.h"
 #include "pictures.h"
 #include "placement.h"

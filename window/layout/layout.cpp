@@ -11,7 +11,7 @@
 
 #include "definition.h"
 #include "fonts.h"
-#include "form1.h"
+#include "mainwindow.h"
 #include "pagecontrol.h"
 #include "style.h"
 
