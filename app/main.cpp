@@ -17,7 +17,7 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(dormivista::programIcon());
     dormivista::useClassicStyle();
 
-    dormivista::TForm1 form;
+    dormivista::MainWindow form;
     form.show();
     return app.exec();
 }

@@ -14,13 +14,14 @@ Label label(DesignFont design, int dpi, bool visible = true, std::string caption
 } // namespace
 
 Elements::Elements(int dpi)
-    : TabSheet1{" Главная ", true}, TabSheet2{" Справка ", true}, Button5{" Норма "},
-      Label3(label(kCounterFont, dpi, false, "0")), Label5(label(kCounterFont, dpi, false, "0")),
-      Label1(label(kUpperPhraseFont, dpi)), Label2(label(kLowerPhraseFont, dpi)),
-      Label10(label(kBigFont, dpi)), Label12(label(kCornerFont, dpi)),
-      Label13(label(kCornerFont, dpi)), Label14(label(kCornerFont, dpi)),
-      Label15(label(kCornerFont, dpi)), Image4{true}, Timer1{false, kNormalInterval},
-      Timer3{false, kTimeLimit}
+    : mainTab{" Главная ", true}, helpTab{" Справка ", true}, modeButton{" Норма "},
+      cycleCounter(label(kCounterFont, dpi, false, "0")),
+      phraseCounter(label(kCounterFont, dpi, false, "0")),
+      upperPhrase(label(kUpperPhraseFont, dpi)), lowerPhrase(label(kLowerPhraseFont, dpi)),
+      bigLabel(label(kBigFont, dpi)), cornerBottomLeft(label(kCornerFont, dpi)),
+      cornerBottomRight(label(kCornerFont, dpi)), cornerTopLeft(label(kCornerFont, dpi)),
+      cornerTopRight(label(kCornerFont, dpi)),
+      startPicture{true}, tickTimer{false, kNormalInterval}, timeLimit{false, kTimeLimit}
 {}
 
 } // namespace dormivista

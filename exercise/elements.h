@@ -71,10 +71,10 @@ public:
         : m_height(heightPixels), m_color(color), m_dpi(dpi)
     {}
 
-    constexpr int Size() const { return mulDivRounded(m_height, 72, m_dpi); }
+    constexpr int size() const { return mulDivRounded(m_height, 72, m_dpi); }
     constexpr void setSize(int points) { m_height = mulDivRounded(points, m_dpi, 72); }
 
-    constexpr int Height() const { return m_height; }
+    constexpr int height() const { return m_height; }
     constexpr void setHeight(int pixels) { m_height = pixels; }
 
     constexpr Color color() const { return m_color; }
@@ -92,34 +92,34 @@ private:
 
 struct Label
 {
-    std::string Caption;
-    bool Visible = true;
-    LabelFont Font;
+    std::string caption;
+    bool visible = true;
+    LabelFont font;
     bool operator==(const Label &) const = default;
 };
 
 struct Picture
 {
-    bool Visible = false;
+    bool visible = false;
     bool operator==(const Picture &) const = default;
 };
 
 struct Panel
 {
-    bool Visible = true;
+    bool visible = true;
     bool operator==(const Panel &) const = default;
 };
 
 struct Button
 {
-    std::string Caption;
+    std::string caption;
     bool operator==(const Button &) const = default;
 };
 
 struct TabSheet
 {
-    std::string Caption;
-    bool TabVisible = true;
+    std::string caption;
+    bool tabVisible = true;
     bool operator==(const TabSheet &) const = default;
 };
 
@@ -127,8 +127,8 @@ struct TabSheet
 // the real timer with a full period; an unchanged value leaves it running as it is.
 struct Timer
 {
-    bool Enabled = false;
-    int Interval = 0;
+    bool enabled = false;
+    int interval = 0;
     bool operator==(const Timer &) const = default;
 };
 
@@ -162,30 +162,35 @@ struct Elements
 {
     explicit Elements(int dpi = kDesignDpi);
 
-    TabSheet TabSheet1;
-    TabSheet TabSheet2;
-    Panel Panel2;
-    Panel Panel1;
-    Button Button5;
-    Label Label3;  // holds CycleCounter as decimal text
-    Label Label5;  // holds PhraseCounter as decimal text
-    Label Label1;  // upper phrase label
-    Label Label2;  // lower phrase label
-    Label Label10; // big label
-    Label Label12; // corner labels: bottom left, bottom right, top left, top right
-    Label Label13;
-    Label Label14;
-    Label Label15;
-    Picture Image1; // flicker picture, first version
-    Picture Image2; // flicker picture, second version
-    Picture Image3; // flash picture
-    Picture Image4; // start picture
-    Timer Timer1;   // tick timer
-    Timer Timer3;   // time limit
+    // Each member is one element of the window; its name in the window definition (the Qt
+    // object name) is given beside it.
+    TabSheet mainTab;        // TabSheet1
+    TabSheet helpTab;        // TabSheet2
+    Panel webAddress;        // webAddress
+    Panel controlPanel;      // controlPanel
+    Button modeButton;       // modeButton
+    Label cycleCounter;      // Label3: ticks into the cycle, as decimal text
+    Label phraseCounter;     // Label5: ticks into the phrase list, as decimal text
+    Label upperPhrase;       // Label1
+    Label lowerPhrase;       // Label2
+    Label bigLabel;          // Label10
+    Label cornerBottomLeft;  // Label12
+    Label cornerBottomRight; // Label13
+    Label cornerTopLeft;     // Label14
+    Label cornerTopRight;    // Label15
+    Picture flicker;         // Image1: the flicker picture
+    Picture mirroredFlicker; // Image2: its colour-inverted mirror
+    Picture flash;           // Image3: the flash picture
+    Picture startPicture;    // Image4
+    Timer tickTimer;         // Timer1: runs tick()
+    Timer timeLimit;         // Timer3: runs endAtTimeLimit()
 
-    std::string CurrentPhrase;
-    bool PhaseFlag = false;
-    bool PictureFlag = false;
+    // The phrase the next tick puts on the phrase labels.
+    std::string currentPhrase;
+    // Set on the tick that picked a phrase: the next tick shows it again and picks none.
+    bool phraseHeld = false;
+    // Which flicker picture the latest pick showed: the first (true) or its mirror.
+    bool showsFirstFlicker = false;
 
     // Set when the program is to end at once with this exit code; the window carries it out.
     bool exitRequested = false;

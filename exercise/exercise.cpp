@@ -77,8 +77,8 @@ int parseCounter(const std::string &caption)
 // Reads a counter from its label, adds one and writes it back; returns the new value.
 int advance(Label &counter)
 {
-    const int value = parseCounter(counter.Caption) + 1;
-    counter.Caption = std::to_string(value);
+    const int value = parseCounter(counter.caption) + 1;
+    counter.caption = std::to_string(value);
     return value;
 }
 
@@ -94,54 +94,54 @@ std::uint32_t utcMillisecondOfDay()
 Exercise::Exercise(int dpi, Clock clock, int timeLimitMs)
     : m_elements(dpi), m_clock(std::move(clock))
 {
-    m_elements.Timer3.Interval = timeLimitMs;
+    m_elements.timeLimit.interval = timeLimitMs;
 }
 
-void Exercise::Button1Click()
+void Exercise::tick()
 {
     const std::uint32_t millisecond = m_clock();
 
-    m_elements.TabSheet1.Caption = " Это сон ";
-    m_elements.TabSheet2.TabVisible = false;
-    m_elements.Panel2.Visible = false;
-    m_elements.Label10.Caption.clear();
+    m_elements.mainTab.caption = " Это сон ";
+    m_elements.helpTab.tabVisible = false;
+    m_elements.webAddress.visible = false;
+    m_elements.bigLabel.caption.clear();
 
-    int cycleCounter = advance(m_elements.Label3);
-    int phraseCounter = advance(m_elements.Label5);
+    int cycle = advance(m_elements.cycleCounter);
+    int phraseTick = advance(m_elements.phraseCounter);
 
-    m_elements.Image3.Visible = flashDraw(millisecond) == kFlashDraw;
+    m_elements.flash.visible = flashDraw(millisecond) == kFlashDraw;
 
-    if (cycleCounter > kCycleLength) {
-        cycleCounter = 1;
-        m_elements.Label3.Caption = "1";
-        if (m_elements.Label1.Font.color() == Color::clRed) {
-            m_elements.Label1.Font.setColor(Color::clBlack);
-            m_elements.Label2.Font.setColor(Color::clBlack);
+    if (cycle > kCycleLength) {
+        cycle = 1;
+        m_elements.cycleCounter.caption = "1";
+        if (m_elements.upperPhrase.font.color() == Color::clRed) {
+            m_elements.upperPhrase.font.setColor(Color::clBlack);
+            m_elements.lowerPhrase.font.setColor(Color::clBlack);
         } else {
-            m_elements.Label1.Font.setColor(Color::clBlack);
+            m_elements.upperPhrase.font.setColor(Color::clBlack);
         }
     }
-    if (phraseCounter > kCycleLength) {
-        phraseCounter = 1;
-        m_elements.Label5.Caption = "1";
+    if (phraseTick > kCycleLength) {
+        phraseTick = 1;
+        m_elements.phraseCounter.caption = "1";
     }
 
-    m_elements.Label1.Caption = m_elements.CurrentPhrase;
-    m_elements.Label2.Caption = m_elements.CurrentPhrase;
+    m_elements.upperPhrase.caption = m_elements.currentPhrase;
+    m_elements.lowerPhrase.caption = m_elements.currentPhrase;
 
-    m_elements.Image1.Visible = false;
-    m_elements.Image2.Visible = false;
+    m_elements.flicker.visible = false;
+    m_elements.mirroredFlicker.visible = false;
 
-    if (!m_elements.PhaseFlag) {
-        m_elements.PictureFlag = !m_elements.PictureFlag;
-        m_elements.CurrentPhrase = kPhrases[static_cast<std::size_t>((phraseCounter + 1) / 2 - 1)];
-        if (m_elements.PictureFlag) {
-            m_elements.Image1.Visible = true;
+    if (!m_elements.phraseHeld) {
+        m_elements.showsFirstFlicker = !m_elements.showsFirstFlicker;
+        m_elements.currentPhrase = kPhrases[static_cast<std::size_t>((phraseTick + 1) / 2 - 1)];
+        if (m_elements.showsFirstFlicker) {
+            m_elements.flicker.visible = true;
         } else {
-            m_elements.Image2.Visible = true;
+            m_elements.mirroredFlicker.visible = true;
         }
     }
-    m_elements.PhaseFlag = !m_elements.PhaseFlag;
+    m_elements.phraseHeld = !m_elements.phraseHeld;
 
     pulse();
 }
@@ -149,52 +149,52 @@ void Exercise::Button1Click()
 // The big label's font size is its own pulse phase: 22 points on one tick, 100 on the next.
 void Exercise::pulse()
 {
-    if (m_elements.Label10.Font.Size() == 22) {
-        m_elements.Label10.Font.setSize(100);
-        if (contains(kSetA, m_elements.CurrentPhrase)) {
-            m_elements.Label10.Caption = "ЭТО СОН";
+    if (m_elements.bigLabel.font.size() == 22) {
+        m_elements.bigLabel.font.setSize(100);
+        if (contains(kSetA, m_elements.currentPhrase)) {
+            m_elements.bigLabel.caption = "ЭТО СОН";
         }
-        m_elements.Label12.Font.setSize(12);
-        m_elements.Label13.Font.setSize(12);
-        m_elements.Label14.Font.setSize(13);
-        m_elements.Label15.Font.setSize(13);
+        m_elements.cornerBottomLeft.font.setSize(12);
+        m_elements.cornerBottomRight.font.setSize(12);
+        m_elements.cornerTopLeft.font.setSize(13);
+        m_elements.cornerTopRight.font.setSize(13);
     } else {
-        m_elements.Label10.Font.setSize(22);
-        if (contains(kSetB, m_elements.CurrentPhrase)) {
-            m_elements.Label10.Caption = "ВО СНЕ УВИДЕТЬ СВОИ РУКИ";
+        m_elements.bigLabel.font.setSize(22);
+        if (contains(kSetB, m_elements.currentPhrase)) {
+            m_elements.bigLabel.caption = "ВО СНЕ УВИДЕТЬ СВОИ РУКИ";
         }
-        for (Label *corner :
-             {&m_elements.Label12, &m_elements.Label13, &m_elements.Label14, &m_elements.Label15}) {
-            corner->Font.setSize(14);
-            corner->Caption = "ЭТО СОН";
+        for (Label *corner : {&m_elements.cornerBottomLeft, &m_elements.cornerBottomRight,
+                              &m_elements.cornerTopLeft, &m_elements.cornerTopRight}) {
+            corner->font.setSize(14);
+            corner->caption = "ЭТО СОН";
         }
     }
 }
 
-void Exercise::Button3Click()
+void Exercise::start()
 {
-    m_elements.Timer1.Enabled = true;
-    m_elements.Timer3.Enabled = true;
-    m_elements.Panel1.Visible = false;
-    m_elements.PhaseFlag = false;
-    m_elements.PictureFlag = false;
-    m_elements.Image1.Visible = true;
-    m_elements.Image2.Visible = false;
-    m_elements.Image4.Visible = false;
+    m_elements.tickTimer.enabled = true;
+    m_elements.timeLimit.enabled = true;
+    m_elements.controlPanel.visible = false;
+    m_elements.phraseHeld = false;
+    m_elements.showsFirstFlicker = false;
+    m_elements.flicker.visible = true;
+    m_elements.mirroredFlicker.visible = false;
+    m_elements.startPicture.visible = false;
 }
 
-void Exercise::Button5Click()
+void Exercise::switchMode()
 {
-    if (m_elements.Button5.Caption != kNormalCaption) {
-        m_elements.Button5.Caption = kNormalCaption;
-        m_elements.Timer1.Interval = kNormalInterval;
+    if (m_elements.modeButton.caption != kNormalCaption) {
+        m_elements.modeButton.caption = kNormalCaption;
+        m_elements.tickTimer.interval = kNormalInterval;
     } else {
-        m_elements.Button5.Caption = kExtraCaption;
-        m_elements.Timer1.Interval = kExtraInterval;
+        m_elements.modeButton.caption = kExtraCaption;
+        m_elements.tickTimer.interval = kExtraInterval;
     }
 }
 
-void Exercise::Button8Click()
+void Exercise::endAtTimeLimit()
 {
     m_elements.exitRequested = true;
     m_elements.exitCode = 0;

@@ -43,15 +43,15 @@ public:
 
     const Elements &elements() const { return m_elements; }
 
-    // The stimulus tick, run by Timer1.
-    void Button1Click();
+    // The stimulus tick, run by the tick timer.
+    void tick();
     // The start button: starts both timers, hides the control panel, shows the first flicker
     // picture.
-    void Button3Click();
+    void start();
     // The mode button: flips between the normal and the extra mode.
-    void Button5Click();
-    // The time limit, run by Timer3: asks for the program to end with exit code 0.
-    void Button8Click();
+    void switchMode();
+    // The time limit, run by its timer: asks for the program to end with exit code 0.
+    void endAtTimeLimit();
 
 private:
     void pulse();

@@ -88,7 +88,7 @@ struct ChildRun
     Clock::time_point clicked;
     double cpuAtClick = 0;
     Nanoseconds period{};
-    std::optional<Clock::time_point> origin; // of Timer1's grid
+    std::optional<Clock::time_point> origin; // of tickTimer's grid
     std::int64_t windowArea = 1;
     bool reported = false;
 };
@@ -210,7 +210,7 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QApplication::setWindowIcon(dormivista::programIcon());
     dormivista::useClassicStyle();
-    const auto window = std::make_unique<dormivista::TForm1>();
+    const auto window = std::make_unique<dormivista::MainWindow>();
     window->show();
     run.windowArea = std::max(1, window->width() * window->height());
     if (QGuiApplication::platformName() == QLatin1StringView("xcb")) {

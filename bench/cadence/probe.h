@@ -38,7 +38,7 @@ public:
 
     bool notify(QObject *receiver, QEvent *event) override;
 
-    // Ticks of the tick timer Timer1; the wake of the time limit Timer3 is noted apart.
+    // Ticks of the tick timer; the wake of the time limit is noted apart.
     const std::vector<Tick> &ticks() const { return m_ticks; }
     std::optional<Clock::time_point> timeLimitWake() const { return m_timeLimitWake; }
     std::optional<Clock::time_point> firstFrame() const { return m_firstFrame; }

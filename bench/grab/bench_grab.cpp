@@ -46,7 +46,7 @@ int run(const QString &out, int ticks)
     const std::uint32_t plain = firstMillisecond(false);
     const std::uint32_t flash = firstMillisecond(true);
     std::uint32_t now = plain;
-    TForm1 window([&now] { return now; });
+    MainWindow window([&now] { return now; });
     window.show();
     if (!QTest::qWaitForWindowExposed(&window)) {
         return 1;

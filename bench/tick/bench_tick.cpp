@@ -17,11 +17,11 @@ void BenchTick::tick()
 {
     std::uint32_t now = 0;
     Exercise exercise(kDesignDpi, [&now] { return now; });
-    exercise.Button3Click();
+    exercise.start();
     QBENCHMARK
     {
         now += kNormalInterval;
-        exercise.Button1Click();
+        exercise.tick();
     }
 }
 

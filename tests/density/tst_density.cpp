@@ -56,7 +56,7 @@ int grabInto(const QString &folder, int argc, char **argv)
 {
     QApplication app(argc, argv);
     useClassicStyle();
-    TForm1 form([] { return std::uint32_t{1}; });
+    MainWindow form([] { return std::uint32_t{1}; });
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {
         return 2;

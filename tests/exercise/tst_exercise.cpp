@@ -111,7 +111,7 @@ QByteArray text(Color value)
     return names[static_cast<std::size_t>(value)];
 }
 
-// "tick 7: Label1.Caption is "A", expected "B"".
+// "tick 7: upperPhrase.caption is "A", expected "B"".
 template <typename T>
 QByteArray mismatch(int tick, const char *field, const T &actual, const T &expected)
 {
@@ -123,7 +123,7 @@ Exercise startedExercise(
     int dpi, Clock clock = [] { return kQuietMillisecond; })
 {
     Exercise exercise(dpi, std::move(clock));
-    exercise.Button3Click();
+    exercise.start();
     return exercise;
 }
 
@@ -174,29 +174,29 @@ private slots:
 void TestExercise::initialState()
 {
     const Elements elements;
-    QCOMPARE(elements.TabSheet1.Caption, " Главная "s);
-    QVERIFY(elements.TabSheet2.TabVisible);
-    QVERIFY(elements.Panel1.Visible);
-    QVERIFY(elements.Panel2.Visible);
-    QCOMPARE(elements.Button5.Caption, " Норма "s);
-    QCOMPARE(elements.Label3.Caption, "0"s);
-    QCOMPARE(elements.Label5.Caption, "0"s);
-    QVERIFY(!elements.Label3.Visible);
-    QVERIFY(!elements.Label5.Visible);
-    QCOMPARE(elements.Label1.Font.color(), Color::clRed);
-    QCOMPARE(elements.Label2.Font.color(), Color::clBlue);
-    QCOMPARE(elements.Label10.Font.color(), Color::clSilver);
-    QCOMPARE(elements.Label10.Font.Height(), 29);
-    QCOMPARE(elements.Label10.Font.Size(), 22);
-    QVERIFY(!elements.Image1.Visible);
-    QVERIFY(!elements.Image2.Visible);
-    QVERIFY(!elements.Image3.Visible);
-    QVERIFY(elements.Image4.Visible);
-    QCOMPARE(elements.Timer1, (Timer{false, 40}));
-    QCOMPARE(elements.Timer3, (Timer{false, 600000}));
-    QVERIFY(elements.CurrentPhrase.empty());
-    QVERIFY(!elements.PhaseFlag);
-    QVERIFY(!elements.PictureFlag);
+    QCOMPARE(elements.mainTab.caption, " Главная "s);
+    QVERIFY(elements.helpTab.tabVisible);
+    QVERIFY(elements.controlPanel.visible);
+    QVERIFY(elements.webAddress.visible);
+    QCOMPARE(elements.modeButton.caption, " Норма "s);
+    QCOMPARE(elements.cycleCounter.caption, "0"s);
+    QCOMPARE(elements.phraseCounter.caption, "0"s);
+    QVERIFY(!elements.cycleCounter.visible);
+    QVERIFY(!elements.phraseCounter.visible);
+    QCOMPARE(elements.upperPhrase.font.color(), Color::clRed);
+    QCOMPARE(elements.lowerPhrase.font.color(), Color::clBlue);
+    QCOMPARE(elements.bigLabel.font.color(), Color::clSilver);
+    QCOMPARE(elements.bigLabel.font.height(), 29);
+    QCOMPARE(elements.bigLabel.font.size(), 22);
+    QVERIFY(!elements.flicker.visible);
+    QVERIFY(!elements.mirroredFlicker.visible);
+    QVERIFY(!elements.flash.visible);
+    QVERIFY(elements.startPicture.visible);
+    QCOMPARE(elements.tickTimer, (Timer{false, 40}));
+    QCOMPARE(elements.timeLimit, (Timer{false, 600000}));
+    QVERIFY(elements.currentPhrase.empty());
+    QVERIFY(!elements.phraseHeld);
+    QVERIFY(!elements.showsFirstFlicker);
     QVERIFY(!elements.exitRequested);
 }
 
@@ -226,68 +226,68 @@ void TestExercise::tickSequence()
     const Elements &state = exercise.elements();
 
     for (int n = 1; n <= 3 * kCycleLength; ++n) {
-        exercise.Button1Click();
+        exercise.tick();
         const bool odd = n % 2 == 1;
 
-        CHECK_AT(n, Label3.Caption, std::to_string(reduced(n)));
-        CHECK_AT(n, Label5.Caption, std::to_string(reduced(n)));
+        CHECK_AT(n, cycleCounter.caption, std::to_string(reduced(n)));
+        CHECK_AT(n, phraseCounter.caption, std::to_string(reduced(n)));
 
         const int shownPhrase = odd ? (n == 1 ? 0 : phraseChosenOn(n - 2)) : phraseChosenOn(n - 1);
-        CHECK_AT(n, Label1.Caption, phraseText(shownPhrase));
-        CHECK_AT(n, Label2.Caption, phraseText(shownPhrase));
+        CHECK_AT(n, upperPhrase.caption, phraseText(shownPhrase));
+        CHECK_AT(n, lowerPhrase.caption, phraseText(shownPhrase));
 
         const bool black = n >= 83;
-        CHECK_AT(n, Label1.Font.color(), black ? Color::clBlack : Color::clRed);
-        CHECK_AT(n, Label2.Font.color(), black ? Color::clBlack : Color::clBlue);
+        CHECK_AT(n, upperPhrase.font.color(), black ? Color::clBlack : Color::clRed);
+        CHECK_AT(n, lowerPhrase.font.color(), black ? Color::clBlack : Color::clBlue);
 
-        CHECK_AT(n, Image1.Visible, n % 4 == 1);
-        CHECK_AT(n, Image2.Visible, n % 4 == 3);
-        CHECK_AT(n, Image3.Visible, false);
+        CHECK_AT(n, flicker.visible, n % 4 == 1);
+        CHECK_AT(n, mirroredFlicker.visible, n % 4 == 3);
+        CHECK_AT(n, flash.visible, false);
 
         const int current = phraseChosenOn(odd ? n : n - 1);
-        CHECK_AT(n, CurrentPhrase, phraseText(current));
+        CHECK_AT(n, currentPhrase, phraseText(current));
         std::string bigCaption;
         if (odd && inSet(kSetA, current)) {
             bigCaption = "ЭТО СОН";
         } else if (!odd && inSet(kSetB, current)) {
             bigCaption = "ВО СНЕ УВИДЕТЬ СВОИ РУКИ";
         }
-        CHECK_AT(n, Label10.Caption, bigCaption);
-        CHECK_AT(n, Label10.Font.Size(), odd ? 100 : 22);
+        CHECK_AT(n, bigLabel.caption, bigCaption);
+        CHECK_AT(n, bigLabel.font.size(), odd ? 100 : 22);
 
         const std::string corner = n >= 2 ? "ЭТО СОН"s : ""s;
-        CHECK_AT(n, Label12.Font.Size(), odd ? 12 : 14);
-        CHECK_AT(n, Label13.Font.Size(), odd ? 12 : 14);
-        CHECK_AT(n, Label14.Font.Size(), odd ? 13 : 14);
-        CHECK_AT(n, Label15.Font.Size(), odd ? 13 : 14);
-        CHECK_AT(n, Label12.Caption, corner);
-        CHECK_AT(n, Label13.Caption, corner);
-        CHECK_AT(n, Label14.Caption, corner);
-        CHECK_AT(n, Label15.Caption, corner);
+        CHECK_AT(n, cornerBottomLeft.font.size(), odd ? 12 : 14);
+        CHECK_AT(n, cornerBottomRight.font.size(), odd ? 12 : 14);
+        CHECK_AT(n, cornerTopLeft.font.size(), odd ? 13 : 14);
+        CHECK_AT(n, cornerTopRight.font.size(), odd ? 13 : 14);
+        CHECK_AT(n, cornerBottomLeft.caption, corner);
+        CHECK_AT(n, cornerBottomRight.caption, corner);
+        CHECK_AT(n, cornerTopLeft.caption, corner);
+        CHECK_AT(n, cornerTopRight.caption, corner);
 
-        CHECK_AT(n, TabSheet1.Caption, " Это сон "s);
-        CHECK_AT(n, TabSheet2.TabVisible, false);
-        CHECK_AT(n, Panel2.Visible, false);
+        CHECK_AT(n, mainTab.caption, " Это сон "s);
+        CHECK_AT(n, helpTab.tabVisible, false);
+        CHECK_AT(n, webAddress.visible, false);
     }
 }
 
 void TestExercise::firstTick()
 {
     Exercise exercise = startedExercise(96);
-    exercise.Button1Click();
-    QVERIFY(exercise.elements().Label1.Caption.empty());
-    QVERIFY(exercise.elements().Label2.Caption.empty());
-    QVERIFY(exercise.elements().Image1.Visible);
-    QVERIFY(!exercise.elements().Image2.Visible);
-    QCOMPARE(exercise.elements().Label10.Font.Size(), 100);
-    QVERIFY(exercise.elements().Label10.Caption.empty());
-    QCOMPARE(exercise.elements().Label12.Font.Size(), 12);
-    QCOMPARE(exercise.elements().Label14.Font.Size(), 13);
-    QVERIFY(exercise.elements().Label12.Caption.empty());
-    QCOMPARE(exercise.elements().TabSheet1.Caption, " Это сон "s);
-    QVERIFY(!exercise.elements().TabSheet2.TabVisible);
-    QVERIFY(!exercise.elements().Panel2.Visible);
-    QCOMPARE(exercise.elements().CurrentPhrase, phraseText(1));
+    exercise.tick();
+    QVERIFY(exercise.elements().upperPhrase.caption.empty());
+    QVERIFY(exercise.elements().lowerPhrase.caption.empty());
+    QVERIFY(exercise.elements().flicker.visible);
+    QVERIFY(!exercise.elements().mirroredFlicker.visible);
+    QCOMPARE(exercise.elements().bigLabel.font.size(), 100);
+    QVERIFY(exercise.elements().bigLabel.caption.empty());
+    QCOMPARE(exercise.elements().cornerBottomLeft.font.size(), 12);
+    QCOMPARE(exercise.elements().cornerTopLeft.font.size(), 13);
+    QVERIFY(exercise.elements().cornerBottomLeft.caption.empty());
+    QCOMPARE(exercise.elements().mainTab.caption, " Это сон "s);
+    QVERIFY(!exercise.elements().helpTab.tabVisible);
+    QVERIFY(!exercise.elements().webAddress.visible);
+    QCOMPARE(exercise.elements().currentPhrase, phraseText(1));
 }
 
 // Phrase 10 comes up on tick 19 and the big label says "ЭТО СОН" at once; phrase 15 comes up
@@ -296,16 +296,16 @@ void TestExercise::triggerPhrases()
 {
     Exercise exercise = startedExercise(96);
     for (int n = 1; n <= 30; ++n) {
-        exercise.Button1Click();
+        exercise.tick();
         if (n == 19) {
-            QCOMPARE(exercise.elements().CurrentPhrase, "ЗАЧЕМ ЕЙ ЭТО ?"s);
-            QCOMPARE(exercise.elements().Label10.Caption, "ЭТО СОН"s);
-            QCOMPARE(exercise.elements().Label10.Font.Size(), 100);
+            QCOMPARE(exercise.elements().currentPhrase, "ЗАЧЕМ ЕЙ ЭТО ?"s);
+            QCOMPARE(exercise.elements().bigLabel.caption, "ЭТО СОН"s);
+            QCOMPARE(exercise.elements().bigLabel.font.size(), 100);
         }
     }
-    QCOMPARE(exercise.elements().CurrentPhrase, "МНЕ ЛЕГКО"s);
-    QCOMPARE(exercise.elements().Label10.Caption, "ВО СНЕ УВИДЕТЬ СВОИ РУКИ"s);
-    QCOMPARE(exercise.elements().Label10.Font.Size(), 22);
+    QCOMPARE(exercise.elements().currentPhrase, "МНЕ ЛЕГКО"s);
+    QCOMPARE(exercise.elements().bigLabel.caption, "ВО СНЕ УВИДЕТЬ СВОИ РУКИ"s);
+    QCOMPARE(exercise.elements().bigLabel.font.size(), 22);
 }
 
 void TestExercise::draw_data()
@@ -365,17 +365,17 @@ void TestExercise::flashShowsForOneTick()
 {
     std::uint32_t now = 263; // draws 50
     Exercise exercise = startedExercise(96, [&now] { return now; });
-    exercise.Button1Click();
-    QVERIFY(exercise.elements().Image3.Visible);
+    exercise.tick();
+    QVERIFY(exercise.elements().flash.visible);
     now += 40;
-    exercise.Button1Click();
-    QVERIFY(!exercise.elements().Image3.Visible);
+    exercise.tick();
+    QVERIFY(!exercise.elements().flash.visible);
     now = 8; // draws 50 again: the flash comes back for that tick only
-    exercise.Button1Click();
-    QVERIFY(exercise.elements().Image3.Visible);
+    exercise.tick();
+    QVERIFY(exercise.elements().flash.visible);
     now = 9;
-    exercise.Button1Click();
-    QVERIFY(!exercise.elements().Image3.Visible);
+    exercise.tick();
+    QVERIFY(!exercise.elements().flash.visible);
 }
 
 // Writing a size in points and reading it back; the big label's design height of 29 px reads
@@ -402,10 +402,10 @@ void TestExercise::fontSize()
     QFETCH(int, points);
     QFETCH(int, pixels);
     Elements elements(dpi);
-    QCOMPARE(elements.Label10.Font.Size(), 22);
-    elements.Label10.Font.setSize(points);
-    QCOMPARE(elements.Label10.Font.Height(), pixels);
-    QCOMPARE(elements.Label10.Font.Size(), points);
+    QCOMPARE(elements.bigLabel.font.size(), 22);
+    elements.bigLabel.font.setSize(points);
+    QCOMPARE(elements.bigLabel.font.height(), pixels);
+    QCOMPARE(elements.bigLabel.font.size(), points);
 }
 
 // Reading a height in points rounds to the nearest integer, halves away from zero.
@@ -427,7 +427,7 @@ void TestExercise::fontHeightRounding()
     QFETCH(int, pixels);
     QFETCH(int, points);
     LabelFont font(pixels, Color::clBlack, dpi);
-    QCOMPARE(font.Size(), points);
+    QCOMPARE(font.size(), points);
 }
 
 void TestExercise::mode_data()
@@ -448,16 +448,16 @@ void TestExercise::mode()
     QFETCH(int, interval);
     Exercise exercise;
     for (int i = 0; i < presses; ++i) {
-        exercise.Button5Click();
+        exercise.switchMode();
     }
-    exercise.Button3Click();
-    QCOMPARE(q(exercise.elements().Button5.Caption), caption);
-    QCOMPARE(exercise.elements().Timer1, (Timer{true, interval}));
-    QCOMPARE(exercise.elements().Timer3, (Timer{true, 600000}));
+    exercise.start();
+    QCOMPARE(q(exercise.elements().modeButton.caption), caption);
+    QCOMPARE(exercise.elements().tickTimer, (Timer{true, interval}));
+    QCOMPARE(exercise.elements().timeLimit, (Timer{true, 600000}));
     if (presses % 2 == 0) {
         // Back to the state it started in: nothing for the window to change.
         Exercise untouched;
-        untouched.Button3Click();
+        untouched.start();
         QVERIFY(exercise.elements() == untouched.elements());
     }
 }
@@ -483,33 +483,33 @@ void TestExercise::start()
     QFETCH(bool, secondPicture);
     Exercise exercise(kDesignDpi, [] { return kQuietMillisecond; });
     for (int n = 0; n < ticks; ++n) {
-        exercise.Button1Click();
+        exercise.tick();
     }
     const Elements &state = exercise.elements();
-    QCOMPARE(state.PhaseFlag, phaseFlag);
-    QCOMPARE(state.PictureFlag, pictureFlag);
-    QCOMPARE(state.Image2.Visible, secondPicture);
+    QCOMPARE(state.phraseHeld, phaseFlag);
+    QCOMPARE(state.showsFirstFlicker, pictureFlag);
+    QCOMPARE(state.mirroredFlicker.visible, secondPicture);
 
-    exercise.Button3Click();
+    exercise.start();
 
-    QVERIFY(state.Timer1.Enabled);
-    QVERIFY(state.Timer3.Enabled);
-    QVERIFY(!state.Panel1.Visible);
-    QVERIFY(!state.PhaseFlag);
-    QVERIFY(!state.PictureFlag);
-    QVERIFY(state.Image1.Visible);
-    QVERIFY(!state.Image2.Visible);
-    QVERIFY(!state.Image4.Visible);
-    QCOMPARE(q(state.Label3.Caption), QString::number(ticks));
-    QCOMPARE(q(state.Label5.Caption), QString::number(ticks));
+    QVERIFY(state.tickTimer.enabled);
+    QVERIFY(state.timeLimit.enabled);
+    QVERIFY(!state.controlPanel.visible);
+    QVERIFY(!state.phraseHeld);
+    QVERIFY(!state.showsFirstFlicker);
+    QVERIFY(state.flicker.visible);
+    QVERIFY(!state.mirroredFlicker.visible);
+    QVERIFY(!state.startPicture.visible);
+    QCOMPARE(q(state.cycleCounter.caption), QString::number(ticks));
+    QCOMPARE(q(state.phraseCounter.caption), QString::number(ticks));
 }
 
 void TestExercise::timeLimit()
 {
     Exercise exercise = startedExercise(96);
-    exercise.Button1Click();
+    exercise.tick();
     const Elements beforeLimit = exercise.elements();
-    exercise.Button8Click();
+    exercise.endAtTimeLimit();
     QVERIFY(exercise.elements().exitRequested);
     QCOMPARE(exercise.elements().exitCode, 0);
     Elements expected = beforeLimit;
@@ -522,9 +522,9 @@ void TestExercise::timeLimitGiven()
 {
     Exercise exercise(
         kDesignDpi, [] { return kQuietMillisecond; }, 1500);
-    QCOMPARE(exercise.elements().Timer3, (Timer{false, 1500}));
-    exercise.Button3Click();
-    QCOMPARE(exercise.elements().Timer3, (Timer{true, 1500}));
+    QCOMPARE(exercise.elements().timeLimit, (Timer{false, 1500}));
+    exercise.start();
+    QCOMPARE(exercise.elements().timeLimit, (Timer{true, 1500}));
 }
 
 QTEST_GUILESS_MAIN(TestExercise)

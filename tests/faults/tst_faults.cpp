@@ -108,7 +108,7 @@ private:
     // Checks tick n of the exercise against the tick rules; keeps the first rule broken.
     void checkRules(int n);
 
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     // What one case has seen; reset before each.
     struct RealTick
     {
@@ -198,11 +198,11 @@ void TestFaults::faults()
     m_run.actionTick = atTick;
     m_run.flash = flash;
     const std::uint32_t millisecond = flash ? kFlashMillisecond : kPlainMillisecond;
-    m_form = std::make_unique<TForm1>([millisecond] { return millisecond; }, timeLimit);
+    m_form = std::make_unique<MainWindow>([millisecond] { return millisecond; }, timeLimit);
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
-    m_run.period = m_form->model().Timer1.Interval;
-    m_run.lastCounter = m_form->model().Label3.Caption;
+    m_run.period = m_form->model().tickTimer.interval;
+    m_run.lastCounter = m_form->model().cycleCounter.caption;
     // Runs after the window's own handler of the same tick.
     connect(timer("Timer1"), &TickSource::tick, this, &TestFaults::onTick);
 
@@ -229,10 +229,10 @@ void TestFaults::faults()
 
     // Nothing ticks after the end, not even with the event loop running on.
     const int ticksAtEnd = m_run.ticks;
-    const std::string counterAtEnd = m_form->model().Label3.Caption;
+    const std::string counterAtEnd = m_form->model().cycleCounter.caption;
     QTest::qWait(3 * m_run.period);
     QCOMPARE(m_run.ticks, ticksAtEnd);
-    QCOMPARE(m_form->model().Label3.Caption, counterAtEnd);
+    QCOMPARE(m_form->model().cycleCounter.caption, counterAtEnd);
     QVERIFY2(g_messages.isEmpty(), qPrintable(g_messages.join(QLatin1Char('\n'))));
 
     if (endsWithAction) {
@@ -336,7 +336,7 @@ void TestFaults::inputsKeepTheMainTab()
 {
     QFETCH(Input, input);
     QFETCH(QKeySequence, key);
-    m_form = std::make_unique<TForm1>([] { return kPlainMillisecond; });
+    m_form = std::make_unique<MainWindow>([] { return kPlainMillisecond; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     QTabBar *tabs = m_form->findChild<PageControl *>()->tabBar();
@@ -385,7 +385,7 @@ void TestFaults::inputsKeepTheMainTab()
 
 void TestFaults::onTick()
 {
-    const std::string &counter = m_form->model().Label3.Caption;
+    const std::string &counter = m_form->model().cycleCounter.caption;
     if (counter == m_run.lastCounter) {
         return; // the window took no tick: it has ended
     }
@@ -450,20 +450,20 @@ void TestFaults::checkRules(int n)
         m_run.broken = QStringLiteral("tick %1: %2").arg(n).arg(QLatin1StringView(rule));
     };
     const std::string counter = std::to_string((n - 1) % kCycleLength + 1);
-    if (model.Label3.Caption != counter || model.Label5.Caption != counter) {
+    if (model.cycleCounter.caption != counter || model.phraseCounter.caption != counter) {
         return broken("the counters are off");
     }
     const bool wrapped = n > kCycleLength;
-    if ((model.Label1.Font.color() == Color::clBlack) != wrapped ||
-        (model.Label2.Font.color() == Color::clBlack) != wrapped) {
+    if ((model.upperPhrase.font.color() == Color::clBlack) != wrapped ||
+        (model.lowerPhrase.font.color() == Color::clBlack) != wrapped) {
         return broken("the phrase colours are wrong");
     }
     const bool odd = n % 2 == 1;
-    if (model.Image1.Visible != (odd && n % 4 == 1) ||
-        model.Image2.Visible != (odd && n % 4 == 3)) {
+    if (model.flicker.visible != (odd && n % 4 == 1) ||
+        model.mirroredFlicker.visible != (odd && n % 4 == 3)) {
         return broken("the flicker pictures are out of turn");
     }
-    if (model.Image3.Visible != m_run.flash) {
+    if (model.flash.visible != m_run.flash) {
         return broken("the flash picture does not follow the draw");
     }
 }

@@ -59,7 +59,7 @@ private:
         return m_form->findChild<T *>(name);
     }
 
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 void TestFonts::initTestCase()
@@ -71,7 +71,7 @@ void TestFonts::initTestCase()
              "the test needs a system without the DejaVu fonts (FONTCONFIG_FILE)");
     QCOMPARE(registerMissingFonts(), 3);
     QCOMPARE(registerMissingFonts(), 0);
-    m_form = std::make_unique<TForm1>();
+    m_form = std::make_unique<MainWindow>();
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
 }
@@ -99,9 +99,9 @@ void TestFonts::faces_data()
                                  << false;
     QTest::newRow("help labels") << font(kWindow.Label4.font) << "DejaVu Sans Condensed" << true
                                  << false;
-    QTest::newRow("corner labels (Label12)")
+    QTest::newRow("corner labels (cornerBottomLeft)")
         << canvasFont("Label12") << "DejaVu Sans Condensed" << false << false;
-    QTest::newRow("phrase labels (Label1)")
+    QTest::newRow("phrase labels (upperPhrase)")
         << canvasFont("Label1") << "DejaVu Sans" << true << true;
 }
 

@@ -85,7 +85,7 @@ private:
     QImage shown() const;
 
     std::uint32_t m_now = 0;
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
     TickSource *m_timer = nullptr;
     PaintRecorder m_recorder;
 };
@@ -93,7 +93,7 @@ private:
 void TestFrames::init()
 {
     m_now = firstMillisecond(false);
-    m_form = std::make_unique<TForm1>([this] { return m_now; });
+    m_form = std::make_unique<MainWindow>([this] { return m_now; });
     m_form->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     auto *start = m_form->findChild<QAbstractButton *>(QStringLiteral("Button3"));

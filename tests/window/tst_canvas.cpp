@@ -41,15 +41,15 @@ const QRgb kCream = qRgb(255, 251, 240);
 constexpr std::array<CanvasElement, 3> kOverlap = {{
     {.name = "Image1",
      .bounds = {0, 0, 257, 249},
-     .kind = CanvasPicture{.picture = &Elements::Image1, .number = 1}},
+     .kind = CanvasPicture{.picture = &Elements::flicker, .number = 1}},
     {.name = "Label12",
      .bounds = {10, 10, 120, 24},
-     .kind = CanvasLabel{.label = &Elements::Label12,
+     .kind = CanvasLabel{.label = &Elements::cornerBottomLeft,
                          .font = {.height = kCornerFont.height},
                          .color = Color::clBlack}},
     {.name = "Label10",
      .bounds = {10, 60, 120, 40},
-     .kind = CanvasLabel{.label = &Elements::Label10,
+     .kind = CanvasLabel{.label = &Elements::bigLabel,
                          .font = {.height = kCornerFont.height},
                          .color = Color::clBlack,
                          .alignment = Qt::AlignCenter,
@@ -97,7 +97,7 @@ public:
     explicit CanvasFixture(std::span<const CanvasElement> elements = kWindow.canvas)
         : m_elements(elements), m_canvas(m_model, nullptr, elements)
     {
-        m_model.Image4.Visible = false;
+        m_model.startPicture.visible = false;
         m_canvas.resize(kWindow.TabSheet.size());
         m_canvas.show();
     }
@@ -220,20 +220,20 @@ void TestCanvas::drawing()
         overlap ? std::span<const CanvasElement>(kOverlap) : kWindow.canvas;
     CanvasFixture fixture(elements);
     QVERIFY(fixture.exposed());
-    fixture.change([&](Elements &model) { model.Image1.Visible = overlap; });
+    fixture.change([&](Elements &model) { model.flicker.visible = overlap; });
     Label &label = fixture.label(element);
     const std::string text = caption.toStdString();
     const auto resize = [&](Elements &) {
         if (points != 0) {
-            label.Font.setSize(points);
+            label.font.setSize(points);
         }
     };
     if (sizeAlone) {
-        fixture.change([&](Elements &) { label.Caption = text; });
+        fixture.change([&](Elements &) { label.caption = text; });
         fixture.change(resize);
     } else {
         fixture.change([&](Elements &model) {
-            label.Caption = text;
+            label.caption = text;
             resize(model);
         });
     }
@@ -323,17 +323,17 @@ void TestCanvas::rows()
 void TestCanvas::everyElementOnce()
 {
     const std::pair<const char *, Label Elements::*> labels[] = {
-        {"Label1", &Elements::Label1},   {"Label2", &Elements::Label2},
-        {"Label3", &Elements::Label3},   {"Label5", &Elements::Label5},
-        {"Label10", &Elements::Label10}, {"Label12", &Elements::Label12},
-        {"Label13", &Elements::Label13}, {"Label14", &Elements::Label14},
-        {"Label15", &Elements::Label15},
+        {"Label1", &Elements::upperPhrase},        {"Label2", &Elements::lowerPhrase},
+        {"Label3", &Elements::cycleCounter},       {"Label5", &Elements::phraseCounter},
+        {"Label10", &Elements::bigLabel},          {"Label12", &Elements::cornerBottomLeft},
+        {"Label13", &Elements::cornerBottomRight}, {"Label14", &Elements::cornerTopLeft},
+        {"Label15", &Elements::cornerTopRight},
     };
     const std::pair<const char *, Picture Elements::*> pictures[] = {
-        {"Image1", &Elements::Image1},
-        {"Image2", &Elements::Image2},
-        {"Image3", &Elements::Image3},
-        {"Image4", &Elements::Image4},
+        {"Image1", &Elements::flicker},
+        {"Image2", &Elements::mirroredFlicker},
+        {"Image3", &Elements::flash},
+        {"Image4", &Elements::startPicture},
     };
     const auto paintsLabel = [](Label Elements::*member) {
         return std::count_if(kWindow.canvas.begin(), kWindow.canvas.end(), [&](const auto &e) {

@@ -187,7 +187,7 @@ void TestPlacement::keepsItsSize()
 {
     QFETCH(Qt::WindowState, state);
     QFETCH(QSize, size);
-    TForm1 form;
+    MainWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWindow *window = form.windowHandle();
@@ -210,7 +210,7 @@ void TestPlacement::keepsItsSize()
 // content then stands in the middle of what it is given.
 void TestPlacement::contentCentredWhereTheWindowManagerInsists()
 {
-    TForm1 form;
+    MainWindow form;
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QWindow *window = form.windowHandle();

@@ -108,7 +108,7 @@ private:
         return kWindow.PageControl1.topLeft() + kWindow.TabSheet.topLeft() + QPoint(x, y);
     }
 
-    std::unique_ptr<TForm1> m_form;
+    std::unique_ptr<MainWindow> m_form;
 };
 
 void TestWindow::initTestCase()
@@ -129,7 +129,7 @@ void TestWindow::cleanup()
 
 void TestWindow::showForm(bool flash)
 {
-    m_form = std::make_unique<TForm1>(fixedClock(flash));
+    m_form = std::make_unique<MainWindow>(fixedClock(flash));
     m_form->show();
     QVERIFY(QTest::qWaitForWindowActive(m_form.get()));
 }
@@ -395,9 +395,9 @@ void TestWindow::start()
     child("Button3")->setFocus();
     QTest::mouseClick(child("Button3"), Qt::LeftButton);
     QVERIFY(!panel->isVisible());
-    QVERIFY(m_form->model().Image1.Visible);
-    QVERIFY(!m_form->model().Image2.Visible);
-    QVERIFY(!m_form->model().Image4.Visible);
+    QVERIFY(m_form->model().flicker.visible);
+    QVERIFY(!m_form->model().mirroredFlicker.visible);
+    QVERIFY(!m_form->model().startPicture.visible);
     QVERIFY(timer("Timer1")->isActive());
     QCOMPARE(timer("Timer1")->interval(), 40);
     QVERIFY(timer("Timer3")->isActive());
@@ -420,7 +420,7 @@ void TestWindow::firstTick()
     QVERIFY(!tabs->isTabVisible(1));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(!child("Panel2")->isVisible());
-    QCOMPARE(m_form->model().Label3.Caption, std::string("1"));
+    QCOMPARE(m_form->model().cycleCounter.caption, std::string("1"));
     // A tick leaves the timers as they were: no restart.
     const auto origin = timer("Timer1")->origin();
     emit timer("Timer1")->tick();
@@ -470,7 +470,7 @@ void TestWindow::timeLimitEndsAtOnce()
     QVERIFY(!timer("Timer3")->isActive());
     QVERIFY(!m_form->isVisible());
     QTest::qWait(120);
-    QCOMPARE(m_form->model().Label3.Caption, std::string("1"));
+    QCOMPARE(m_form->model().cycleCounter.caption, std::string("1"));
 }
 
 void TestWindow::escapeEnds_data()
@@ -494,7 +494,7 @@ void TestWindow::escapeEnds()
     if (started) {
         QTest::mouseClick(child("Button3"), Qt::LeftButton);
         emit timer("Timer1")->tick();
-        QCOMPARE(m_form->model().Image3.Visible, flash);
+        QCOMPARE(m_form->model().flash.visible, flash);
     }
     if (focus == QLatin1StringView("Memo2")) {
         m_form->findChild<PageControl *>()->tabBar()->setCurrentIndex(1);
@@ -547,8 +547,8 @@ void TestWindow::flashCoversTheTab()
     QTest::mouseClick(child("Button3"), Qt::LeftButton);
     emit timer("Timer1")->tick();
     emit timer("Timer1")->tick();
-    QVERIFY(m_form->model().Image3.Visible);
-    QVERIFY(!m_form->model().Label12.Caption.empty());
+    QVERIFY(m_form->model().flash.visible);
+    QVERIFY(!m_form->model().cornerBottomLeft.caption.empty());
     const QImage shot = grabbed();
     const QImage flash = picture(3).toImage();
     for (const QPoint at : {QPoint(0, 0), QPoint(679, 0), QPoint(0, 254), QPoint(679, 254),

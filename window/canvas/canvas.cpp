@@ -26,18 +26,18 @@ namespace {
 // bounds then would redraw most of the tab for nothing.
 bool looksChanged(const Label &before, const Label &after)
 {
-    if (before.Visible != after.Visible) {
+    if (before.visible != after.visible) {
         return true;
     }
-    if (!after.Visible || (before.Caption.empty() && after.Caption.empty())) {
+    if (!after.visible || (before.caption.empty() && after.caption.empty())) {
         return false;
     }
-    return before.Caption != after.Caption || before.Font != after.Font;
+    return before.caption != after.caption || before.font != after.font;
 }
 
 bool looksChanged(const Picture &before, const Picture &after)
 {
-    return before.Visible != after.Visible;
+    return before.visible != after.visible;
 }
 
 bool looksChanged(const CanvasElement &element, const Elements &before, const Elements &after)
@@ -61,9 +61,9 @@ bool sameState(const CanvasElement &element, const Elements &one, const Elements
 bool visible(const CanvasElement &element, const Elements &model)
 {
     if (const auto *label = std::get_if<CanvasLabel>(&element.kind)) {
-        return (model.*label->label).Visible;
+        return (model.*label->label).visible;
     }
-    return (model.*std::get<CanvasPicture>(element.kind).picture).Visible;
+    return (model.*std::get<CanvasPicture>(element.kind).picture).visible;
 }
 
 QColor cream()
@@ -94,7 +94,7 @@ Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasEle
     }
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         const auto *picture = std::get_if<CanvasPicture>(&m_elements[i].kind);
-        if (picture && picture->picture == &Elements::Image3) {
+        if (picture && picture->picture == &Elements::flash) {
             m_flash = i;
         }
     }
@@ -122,25 +122,25 @@ void Canvas::warmUp()
     scratch.setDotsPerMeterY(qRound(logicalDpiY() / 0.0254));
     QPainter direct(&scratch);
 
-    Exercise exercise(m_model.Label1.Font.dpi(), [] { return std::uint32_t(0); });
-    exercise.Button3Click();
+    Exercise exercise(m_model.upperPhrase.font.dpi(), [] { return std::uint32_t(0); });
+    exercise.start();
     QSet<QString> drawn;
     qint64 cachedBytes = 0;
     for (int tick = 0; tick < kRepertoireTicks; ++tick) {
-        exercise.Button1Click();
+        exercise.tick();
         for (const CanvasElement &element : m_elements) {
             const auto *kind = std::get_if<CanvasLabel>(&element.kind);
             if (!kind) {
                 continue;
             }
             Label label = exercise.elements().*kind->label;
-            const bool hidden = !label.Visible;
-            label.Visible = true;
+            const bool hidden = !label.visible;
+            label.visible = true;
             const LabelLine line(element.bounds, *kind, label, windowText, this);
             const QString key = QString::fromLatin1(element.name) + QLatin1Char('/') +
-                                QString::number(label.Font.Height()) + QLatin1Char('/') +
-                                QString::number(int(label.Font.color())) + QLatin1Char('/') +
-                                QString::fromStdString(label.Caption);
+                                QString::number(label.font.height()) + QLatin1Char('/') +
+                                QString::number(int(label.font.color())) + QLatin1Char('/') +
+                                QString::fromStdString(label.caption);
             if (line.isEmpty() || drawn.contains(key)) {
                 continue;
             }
@@ -175,7 +175,7 @@ void Canvas::updateChanged(const Elements &before, const Elements &after)
         const auto *kind = std::get_if<CanvasLabel>(&element.kind);
         const bool letters =
             kind && (kind->fill == Fill::Transparent ||
-                     (before.*kind->label).Visible == (after.*kind->label).Visible);
+                     (before.*kind->label).visible == (after.*kind->label).visible);
         if (letters) {
             m_changed |=
                 (LabelLine(element.bounds, *kind, before.*kind->label, windowText, this).ink() |
@@ -227,7 +227,7 @@ void Canvas::paintEvent(QPaintEvent *event)
 
 void Canvas::scheduleNext()
 {
-    if (m_foresight && m_model.Timer1.Enabled && !m_preparing) {
+    if (m_foresight && m_model.tickTimer.enabled && !m_preparing) {
         m_preparing = true;
         QTimer::singleShot(0, this, &Canvas::prepareNext);
     }
@@ -249,7 +249,7 @@ bool Canvas::foreseen() const
 void Canvas::prepareNext()
 {
     m_preparing = false;
-    if (!m_foresight || !m_model.Timer1.Enabled || !isVisible()) {
+    if (!m_foresight || !m_model.tickTimer.enabled || !isVisible()) {
         return;
     }
     // On X11 the server reads a flushed frame from memory it shares with the window, and the

@@ -19,12 +19,12 @@ constexpr int kInkMargin = 2;
 LabelLine::LabelLine(const QRect &bounds, const CanvasLabel &element, const Label &label,
                      const QColor &windowText, const QPaintDevice *device)
 {
-    if (!label.Visible || label.Caption.empty()) {
+    if (!label.visible || label.caption.empty()) {
         return;
     }
-    m_text = QString::fromStdString(label.Caption);
-    m_font = font(element.font, label.Font.Height());
-    m_colour = color(label.Font.color(), windowText);
+    m_text = QString::fromStdString(label.caption);
+    m_font = font(element.font, label.font.height());
+    m_colour = color(label.font.color(), windowText);
     // One line, left or centred across, at the top or centred up and down.
     const QFontMetrics metrics(m_font, const_cast<QPaintDevice *>(device));
     const int advance = metrics.horizontalAdvance(m_text);

@@ -20,18 +20,19 @@ QString text(const std::string &caption)
 } // namespace
 
 Binding::Binding(Exercise &exercise, const BoundWidgets &widgets)
-    : QObject(widgets.Form1), m_exercise(exercise), m_widgets(widgets)
+    : QObject(widgets.window), m_exercise(exercise), m_widgets(widgets)
 {
     const Elements &model = m_exercise.elements();
-    m_widgets.Timer1->apply(model.Timer1.Enabled, model.Timer1.Interval);
-    m_widgets.Timer3->apply(model.Timer3.Enabled, model.Timer3.Interval);
+    m_widgets.tickTimer->apply(model.tickTimer.enabled, model.tickTimer.interval);
+    m_widgets.timeLimit->apply(model.timeLimit.enabled, model.timeLimit.interval);
 
-    connect(m_widgets.panel.Button3, &QPushButton::clicked, this,
-            [this] { run(&Exercise::Button3Click); });
-    connect(m_widgets.panel.Button5, &QPushButton::clicked, this,
-            [this] { run(&Exercise::Button5Click); });
-    connect(m_widgets.Timer1, &TickSource::tick, this, [this] { run(&Exercise::Button1Click); });
-    connect(m_widgets.Timer3, &TickSource::tick, this, [this] { run(&Exercise::Button8Click); });
+    connect(m_widgets.panel.startButton, &QPushButton::clicked, this,
+            [this] { run(&Exercise::start); });
+    connect(m_widgets.panel.modeButton, &QPushButton::clicked, this,
+            [this] { run(&Exercise::switchMode); });
+    connect(m_widgets.tickTimer, &TickSource::tick, this, [this] { run(&Exercise::tick); });
+    connect(m_widgets.timeLimit, &TickSource::tick, this,
+            [this] { run(&Exercise::endAtTimeLimit); });
 }
 
 void Binding::run(Handler handler)
@@ -51,44 +52,44 @@ void Binding::apply(const Elements &before)
         end(after.exitCode);
         return;
     }
-    if (before.TabSheet1.Caption != after.TabSheet1.Caption) {
-        m_widgets.PageControl1->setTabText(0, text(after.TabSheet1.Caption));
+    if (before.mainTab.caption != after.mainTab.caption) {
+        m_widgets.pages->setTabText(0, text(after.mainTab.caption));
     }
-    if (before.TabSheet2.Caption != after.TabSheet2.Caption) {
-        m_widgets.PageControl1->setTabText(1, text(after.TabSheet2.Caption));
+    if (before.helpTab.caption != after.helpTab.caption) {
+        m_widgets.pages->setTabText(1, text(after.helpTab.caption));
     }
-    if (before.TabSheet2.TabVisible != after.TabSheet2.TabVisible) {
-        m_widgets.PageControl1->setTabVisible(1, after.TabSheet2.TabVisible);
+    if (before.helpTab.tabVisible != after.helpTab.tabVisible) {
+        m_widgets.pages->setTabVisible(1, after.helpTab.tabVisible);
     }
-    if (before.Panel2.Visible != after.Panel2.Visible) {
-        m_widgets.Panel2->setVisible(after.Panel2.Visible);
+    if (before.webAddress.visible != after.webAddress.visible) {
+        m_widgets.webAddress->setVisible(after.webAddress.visible);
     }
-    if (before.Panel1.Visible != after.Panel1.Visible) {
-        m_widgets.panel.Panel1->setVisible(after.Panel1.Visible);
-        if (!after.Panel1.Visible) {
-            m_widgets.Form1->setFocus(Qt::OtherFocusReason);
+    if (before.controlPanel.visible != after.controlPanel.visible) {
+        m_widgets.panel.frame->setVisible(after.controlPanel.visible);
+        if (!after.controlPanel.visible) {
+            m_widgets.window->setFocus(Qt::OtherFocusReason);
         }
     }
-    if (before.Button5.Caption != after.Button5.Caption) {
-        m_widgets.panel.Button5->setText(text(after.Button5.Caption));
+    if (before.modeButton.caption != after.modeButton.caption) {
+        m_widgets.panel.modeButton->setText(text(after.modeButton.caption));
     }
-    if (before.Timer1 != after.Timer1) {
-        m_widgets.Timer1->apply(after.Timer1.Enabled, after.Timer1.Interval);
+    if (before.tickTimer != after.tickTimer) {
+        m_widgets.tickTimer->apply(after.tickTimer.enabled, after.tickTimer.interval);
     }
-    if (before.Timer3 != after.Timer3) {
-        m_widgets.Timer3->apply(after.Timer3.Enabled, after.Timer3.Interval);
+    if (before.timeLimit != after.timeLimit) {
+        m_widgets.timeLimit->apply(after.timeLimit.enabled, after.timeLimit.interval);
     }
-    m_widgets.TabSheet1->updateChanged(before, after);
+    m_widgets.canvas->updateChanged(before, after);
 }
 
 void Binding::end(int exitCode)
 {
     m_ended = true;
     const Elements &model = m_exercise.elements();
-    m_widgets.Timer1->apply(false, model.Timer1.Interval);
-    m_widgets.Timer3->apply(false, model.Timer3.Interval);
+    m_widgets.tickTimer->apply(false, model.tickTimer.interval);
+    m_widgets.timeLimit->apply(false, model.timeLimit.interval);
     QCoreApplication::exit(exitCode);
-    m_widgets.Form1->hide();
+    m_widgets.window->hide();
 }
 
 } // namespace dormivista

@@ -16,13 +16,13 @@ class TickSource;
 // What the window shows of the exercise and what drives it.
 struct BoundWidgets
 {
-    QWidget *Form1;
-    PageControl *PageControl1;
-    Canvas *TabSheet1;
+    QWidget *window;
+    PageControl *pages;
+    Canvas *canvas;
     ControlPanel panel;
-    QLabel *Panel2;
-    TickSource *Timer1;
-    TickSource *Timer3;
+    QLabel *webAddress;
+    TickSource *tickTimer;
+    TickSource *timeLimit;
 };
 
 // How the window follows the model: runs one handler of the exercise for each click and tick,

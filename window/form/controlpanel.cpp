@@ -46,7 +46,7 @@ ControlPanel buildControlPanel(QWidget *tab, const Elements &model)
     auto *program = groupBox(panel, kWindow.GroupBox1);
     auto *start = button(program, kWindow.Button3, kWindow.Button3.caption.toString());
     auto *modes = groupBox(panel, kWindow.GroupBox2);
-    auto *mode = button(modes, kWindow.Button5, QString::fromStdString(model.Button5.Caption));
+    auto *mode = button(modes, kWindow.Button5, QString::fromStdString(model.modeButton.caption));
     button(modes, kWindow.Button6, kWindow.Button6.caption.toString());
     staticText(panel, kWindow.StaticText1);
     staticText(panel, kWindow.StaticText2);

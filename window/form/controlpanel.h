@@ -7,12 +7,12 @@ namespace dormivista {
 
 struct Elements;
 
-// Panel1 with its group boxes, buttons and static texts, built on the main tab.
+// The control panel (Panel1) with its group boxes, buttons and static texts, built on the main tab.
 struct ControlPanel
 {
-    QWidget *Panel1;
-    QPushButton *Button3; // start button
-    QPushButton *Button5; // mode button
+    QWidget *frame;           // Panel1
+    QPushButton *startButton; // Button3
+    QPushButton *modeButton;  // Button5
 };
 
 // The mode button's caption is the model's.

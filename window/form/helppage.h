@@ -4,7 +4,7 @@ class QWidget;
 
 namespace dormivista {
 
-// TabSheet2: the program's description, version line and instructions for use.
+// TabSheet2, the help tab: the program's description, version line and instructions for use.
 QWidget *buildHelpPage();
 
 } // namespace dormivista

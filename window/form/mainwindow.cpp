@@ -50,7 +50,7 @@ TickSource *timer(QObject *form, const char *name)
 
 } // namespace
 
-TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
+MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -76,20 +76,20 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     // The canvas draws each tick's frame ahead, from the tick's rules played on a copy.
     canvas->setForesight([this] {
         Exercise next = m_exercise;
-        next.Button1Click();
+        next.tick();
         return next.elements();
     });
-    pages->addPage(canvas, QString::fromStdString(model.TabSheet1.Caption));
-    pages->addPage(buildHelpPage(), QString::fromStdString(model.TabSheet2.Caption));
+    pages->addPage(canvas, QString::fromStdString(model.mainTab.caption));
+    pages->addPage(buildHelpPage(), QString::fromStdString(model.helpTab.caption));
     const ControlPanel panel = buildControlPanel(canvas, model);
 
-    m_binding = new Binding(m_exercise, {.Form1 = this,
-                                         .PageControl1 = pages,
-                                         .TabSheet1 = canvas,
+    m_binding = new Binding(m_exercise, {.window = this,
+                                         .pages = pages,
+                                         .canvas = canvas,
                                          .panel = panel,
-                                         .Panel2 = webAddressPanel(this),
-                                         .Timer1 = timer(this, "Timer1"),
-                                         .Timer3 = timer(this, "Timer3")});
+                                         .webAddress = webAddressPanel(this),
+                                         .tickTimer = timer(this, "Timer1"),
+                                         .timeLimit = timer(this, "Timer3")});
 
     // One key ends the exercise at once, whatever has the focus: a person who feels unwell
     // should not have to hunt for the close box.
@@ -98,7 +98,7 @@ TForm1::TForm1(Clock clock, int timeLimitMs, QWidget *parent)
     connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
 }
 
-void TForm1::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_framed) {
@@ -106,7 +106,7 @@ void TForm1::showEvent(QShowEvent *event)
     }
 }
 
-void TForm1::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     QWidget::closeEvent(event);
     m_binding->end(0);
@@ -115,7 +115,7 @@ void TForm1::closeEvent(QCloseEvent *event)
 // On X11 the window manager frames the window some time after it is shown, even after its first
 // paint: it reparents the window, moves it and announces the frame in a property of the window.
 // Qt reads the frame anew after each of these, so look once Qt has handled the event.
-bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
+bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
 #ifdef DORMIVISTA_HAVE_XCB
     if (!m_framed && eventType == "xcb_generic_event_t") {
@@ -123,7 +123,7 @@ bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *re
         case XCB_PROPERTY_NOTIFY:
         case XCB_REPARENT_NOTIFY:
         case XCB_CONFIGURE_NOTIFY:
-            QMetaObject::invokeMethod(this, &TForm1::centreOnceFramed, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, &MainWindow::centreOnceFramed, Qt::QueuedConnection);
             break;
         default:
             break;
@@ -135,7 +135,7 @@ bool TForm1::nativeEvent(const QByteArray &eventType, void *message, qintptr *re
 
 // The window manager frames the window after it is first shown; the window is centred once
 // more by its frame as soon as the frame is known, and never again after that.
-void TForm1::centreOnceFramed()
+void MainWindow::centreOnceFramed()
 {
     // While the window manager reparents the window, Qt may read the frame of a parent that
     // is not laid out yet; only a believable frame around the whole window is the real one.
@@ -152,7 +152,7 @@ void TForm1::centreOnceFramed()
     centre();
 }
 
-void TForm1::centre()
+void MainWindow::centre()
 {
     // The frame as the platform knows it now, and placed as a frame: the window manager puts
     // the frame's corner there, whatever Qt has seen of the frame so far.

@@ -10,14 +10,14 @@ class Binding;
 
 // The program's one window, Form1: the page control with the main tab and the help tab, the
 // web-address panel, the two timers, and the exercise they all show and drive.
-class TForm1 : public QWidget
+class MainWindow : public QWidget
 {
     Q_OBJECT
 public:
     // Drawn in the application's style, which main() sets to the classic "Windows" look. The
     // program keeps the ten-minute time limit; tests give a shorter one.
-    explicit TForm1(Clock clock = utcMillisecondOfDay, int timeLimitMs = kTimeLimit,
-                    QWidget *parent = nullptr);
+    explicit MainWindow(Clock clock = utcMillisecondOfDay, int timeLimitMs = kTimeLimit,
+                        QWidget *parent = nullptr);
 
     const Elements &model() const { return m_exercise.elements(); }
 

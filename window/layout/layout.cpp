@@ -67,7 +67,7 @@ int main(int argc, char *argv[])
     // Set up as the program's main() does: the same faces and style give the same places.
     registerMissingFonts();
     useClassicStyle();
-    TForm1 form;
+    MainWindow form;
 
     QFile file(QString::fromLocal8Bit(argv[1]));
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
