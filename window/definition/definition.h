@@ -244,7 +244,7 @@ inline constexpr WindowDefinition kWindow{
         {.name = "Image1",
          .bounds = {224, 16, 257, 249},
          .kind = CanvasPicture{.picture = &Elements::flicker, .number = 1}},
-        // The mirrored flicker picture, shown on the other ticks.
+        // The flicker picture's colour-inverted mirror.
         {.name = "Image2",
          .bounds = {224, 12, 257, 249},
          .kind = CanvasPicture{.picture = &Elements::mirroredFlicker, .number = 2}},

@@ -59,6 +59,7 @@ QWidget *make(QWidget *parent, const WidgetDefinition &definition)
     case Kind::Text:
         return text(parent, definition);
     case Kind::Memo:
+        // The help page's own (helppage.cpp).
         return addMemo(parent, definition);
     }
     qFatal("%s has no kind of widget", definition.name);
