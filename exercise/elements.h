@@ -135,8 +135,8 @@ struct Timer
 inline constexpr int kDesignDpi = 96;
 
 // A label's font as designed: its character height in pixels at 96 dpi and its colour. These
-// are the one source of the label fonts: the model starts from them, and the window definition
-// refers to them for the face and style it draws them in.
+// are the one source of the label fonts' heights and colours: the model starts from them; the
+// window definition gives only the face and style each label is drawn in.
 struct DesignFont
 {
     int height;
@@ -166,9 +166,9 @@ struct Elements
     // object name) is given beside it.
     TabSheet mainTab;        // TabSheet1
     TabSheet helpTab;        // TabSheet2
-    Panel webAddress;        // webAddress
-    Panel controlPanel;      // controlPanel
-    Button modeButton;       // modeButton
+    Panel webAddress;        // Panel2
+    Panel controlPanel;      // Panel1
+    Button modeButton;       // Button5
     Label cycleCounter;      // Label3: ticks into the cycle, as decimal text
     Label phraseCounter;     // Label5: ticks into the phrase list, as decimal text
     Label upperPhrase;       // Label1

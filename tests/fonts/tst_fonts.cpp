@@ -90,14 +90,23 @@ void TestFonts::faces_data()
     const auto canvasFont = [](QByteArrayView name) {
         for (const CanvasElement &element : kWindow.canvas) {
             if (name == element.name) {
-                return font(std::get<CanvasLabel>(element.kind).font);
+                const auto &label = std::get<CanvasLabel>(element.kind);
+                return font(label.font, (Elements().*label.label).font.height());
             }
         }
         return QFont();
     };
     QTest::newRow("window font") << font(kWindow.Form1.font) << "DejaVu Sans Condensed" << false
                                  << false;
-    QTest::newRow("help labels") << font(kWindow.Label4.font) << "DejaVu Sans Condensed" << true
+    const auto widgetFont = [](QByteArrayView name) {
+        for (const WidgetDefinition &row : kWindow.widgets) {
+            if (name == row.name) {
+                return font(row.font);
+            }
+        }
+        return QFont();
+    };
+    QTest::newRow("help labels") << widgetFont("Label4") << "DejaVu Sans Condensed" << true
                                  << false;
     QTest::newRow("corner labels (cornerBottomLeft)")
         << canvasFont("Label12") << "DejaVu Sans Condensed" << false << false;
@@ -123,7 +132,10 @@ void TestFonts::helpLines_data()
     QTest::addColumn<QString>("memo");
     QTest::addColumn<int>("line");
     QTest::addColumn<QString>("text");
-    for (const WidgetDefinition &memo : {kWindow.Memo1, kWindow.Memo2}) {
+    for (const WidgetDefinition &memo : kWindow.widgets) {
+        if (memo.kind != Kind::Memo) {
+            continue;
+        }
         for (std::size_t i = 0; i < memo.lines.size(); ++i) {
             QTest::addRow("%s line %zu", memo.name, i + 1)
                 << QString::fromLatin1(memo.name) << int(i) << memo.lines[i].toString();

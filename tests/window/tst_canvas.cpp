@@ -44,14 +44,10 @@ constexpr std::array<CanvasElement, 3> kOverlap = {{
      .kind = CanvasPicture{.picture = &Elements::flicker, .number = 1}},
     {.name = "Label12",
      .bounds = {10, 10, 120, 24},
-     .kind = CanvasLabel{.label = &Elements::cornerBottomLeft,
-                         .font = {.height = kCornerFont.height},
-                         .color = Color::clBlack}},
+     .kind = CanvasLabel{.label = &Elements::cornerBottomLeft}},
     {.name = "Label10",
      .bounds = {10, 60, 120, 40},
      .kind = CanvasLabel{.label = &Elements::bigLabel,
-                         .font = {.height = kCornerFont.height},
-                         .color = Color::clBlack,
                          .alignment = Qt::AlignCenter,
                          .fill = Fill::Transparent}},
 }};
@@ -312,7 +308,7 @@ void TestCanvas::rows()
         return;
     }
     const auto &label = std::get<CanvasLabel>(element.kind);
-    const QFont font = dormivista::font(label.font);
+    const QFont font = dormivista::font(label.font, (Elements().*label.label).font.height());
     QVERIFY(QFontMetrics(font).inFontUcs4(U'Ж'));
     QVERIFY2(QFontMetrics(font).height() <= element.bounds.height(),
              "the label's line is taller than the label");

@@ -55,6 +55,24 @@ QRgb rgbOf(Color named)
     return color(named).rgb();
 }
 
+// The Qt class a row of each kind is built as.
+const char *className(Kind kind)
+{
+    switch (kind) {
+    case Kind::Panel:
+        return "QFrame";
+    case Kind::GroupBox:
+        return "QGroupBox";
+    case Kind::Button:
+        return "QPushButton";
+    case Kind::Text:
+        return "QLabel";
+    case Kind::Memo:
+        return "QPlainTextEdit";
+    }
+    return "";
+}
+
 } // namespace
 
 class TestWindow : public QObject
@@ -239,24 +257,27 @@ void TestWindow::widgets()
 void TestWindow::builtAsDefined_data()
 {
     QTest::addColumn<int>("index");
-    for (std::size_t i = 0; i < kWidgets.size(); ++i) {
-        QTest::newRow(kWidgets.at(i)->name) << static_cast<int>(i);
+    for (std::size_t i = 0; i < kWindow.widgets.size(); ++i) {
+        QTest::newRow(kWindow.widgets.at(i).name) << static_cast<int>(i);
     }
 }
 
-// Each widget is built with every field of its row: in its parent, at its place, in its font,
-// with its fill, state and tool tip.
+// Each row of the table is built once, as the class of its kind, with every field of its row:
+// in its parent, at its place, in its font, with its fill, state and tool tip.
 void TestWindow::builtAsDefined()
 {
     QFETCH(int, index);
-    const WidgetDefinition &row = *kWidgets.at(static_cast<std::size_t>(index));
-    const QWidget *widget = child(row.name);
+    const WidgetDefinition &row = kWindow.widgets.at(static_cast<std::size_t>(index));
+    const QList<QWidget *> built = m_form->findChildren<QWidget *>(QLatin1StringView(row.name));
+    QCOMPARE(built.size(), 1);
+    const QWidget *widget = built.front();
+    QCOMPARE(widget->metaObject()->className(), className(row.kind));
     QCOMPARE(widget->parentWidget()->objectName(), QLatin1StringView(row.parent));
     QCOMPARE(widget->geometry(), row.geometry);
     if (!row.caption.isEmpty()) {
         QCOMPARE(caption(widget), row.caption.toString());
     }
-    const QFont expected = dormivista::font(row.font);
+    const QFont expected = dormivista::font(row.font, kWindowFontHeight);
     QCOMPARE(widget->font().families(), expected.families());
     QCOMPARE(widget->font().pixelSize(), expected.pixelSize());
     QCOMPARE(widget->font().bold(), expected.bold());

@@ -22,11 +22,6 @@ QStringList families(Face face)
 
 } // namespace
 
-QFont font(const FontDefinition &definition)
-{
-    return font(definition, definition.height);
-}
-
 QFont font(const FontDefinition &definition, int pixelHeight)
 {
     QFont result;

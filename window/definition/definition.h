@@ -1,13 +1,15 @@
 #pragma once
 
 // The window definition: every element of Form1 with its place, caption, font, colours,
-// alignment and fill, and the stacking order of the main tab. Builders, the canvas, the tests
-// and the layout file of the scripts all read this one table.
+// alignment and fill, the stacking order of the main tab, and for each widget the kind of
+// widget it is built as, the element that holds it and its role in the program. Builders, the
+// canvas, the tests and the layout file of the scripts all read this one table; each element's
+// name is its Qt object name.
 //
 // Coordinates are logical pixels of the 96-dpi layout, relative to the parent's client area;
-// Qt's high-DPI scaling maps them to the screen. Font heights are character heights in pixels
-// at 96 dpi. The labels of the main tab take their heights and colours from the model's design
-// fonts (elements.h), which the exercise changes as it runs.
+// Qt's high-DPI scaling maps them to the screen. Widgets draw their text at the window's font
+// height (kWindowFontHeight, pixels at 96 dpi). The labels of the main tab take their heights
+// and colours from the model's design fonts (elements.h), which the exercise changes as it runs.
 
 #include "elements.h"
 
@@ -19,6 +21,7 @@
 
 #include <array>
 #include <span>
+#include <string_view>
 #include <variant>
 
 class QWidget;
@@ -65,22 +68,46 @@ enum class State
     Disabled,
 };
 
-// A font of the definition; the height is the character height in pixels at 96 dpi.
+// A font of the definition: its face and style. Widgets draw it at the window's font height;
+// the labels of the main tab at the height the model gives them, which changes as they run.
 struct FontDefinition
 {
     Face face = Face::Window;
-    int height = kWindowFontHeight;
     Weight weight = Weight::Normal;
     Slant slant = Slant::Upright;
     Underline underline = Underline::None;
 };
 
-// A widget above the canvas: the page control's pages, the control panel and its children,
-// the web-address panel, the help page's labels and memos.
+// The widget a row is built as.
+enum class Kind
+{
+    Panel,    // a raised frame that holds other widgets
+    GroupBox, // a framed box with its caption in the top edge
+    Button,   // a push button
+    Text,     // one line of text: a static text, a label, the web-address panel
+    Memo,     // read-only lines of text that wrap at the memo's width
+};
+
+// What the program does with a widget besides showing it as its row says. The program finds
+// the widgets it drives by their roles; every role but None belongs to exactly one row.
+enum class Role
+{
+    None,
+    WebAddress,   // hidden by the exercise's first tick (the model's webAddress)
+    ControlPanel, // hidden by the start (the model's controlPanel)
+    StartButton,  // starts the exercise
+    ModeButton,   // switches between the normal and the extra mode; its caption is the model's
+};
+
+// A widget above the canvas: the web-address panel, the control panel and its children, the
+// help page's labels and memos.
 struct WidgetDefinition
 {
+    // The element's name, which is its Qt object name.
     const char *name;
-    // The element whose client area holds this one.
+    Role role = Role::None;
+    Kind kind;
+    // The element whose client area holds this one: Form1, a tab page or a row above it.
     const char *parent;
     QRect geometry;
     // Empty where the model gives the caption (the mode button) or the element has none.
@@ -88,6 +115,7 @@ struct WidgetDefinition
     FontDefinition font = {};
     Color color = Color::clWindowText;
     Color background = Color::clCream;
+    // Where a text or a memo puts its lines.
     Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop;
     // Whether the widget fills its bounds with its background before it draws anything of its
     // own: a button paints its own face, a memo its own text area.
@@ -99,14 +127,13 @@ struct WidgetDefinition
 };
 
 // A label of the main tab, painted by the canvas from the model's state of it: its caption,
-// visibility, and its font's height and colour, which start as the font and colour given here
-// (the model's design fonts) and change as the exercise runs. One line, cut where it is wider
-// than the label.
+// visibility, and its font's height and colour, which start as the model's design fonts and
+// change as the exercise runs. One line in this face and style, cut where it is wider than the
+// label.
 struct CanvasLabel
 {
     Label Elements::*label;
-    FontDefinition font;
-    Color color;
+    FontDefinition font = {};
     // Left or centred across; at the top or centred up and down.
     Qt::Alignment alignment = Qt::AlignHCenter | Qt::AlignTop;
     Fill fill = Fill::Opaque;
@@ -170,36 +197,23 @@ inline constexpr QStringView kMemo2Lines[] = {
 
 // The help page's labels.
 inline constexpr FontDefinition kWindowBold{.weight = Weight::Bold};
+// The phrase labels and the big label.
+inline constexpr FontDefinition kVerdanaBoldItalic{
+    .face = Face::Verdana, .weight = Weight::Bold, .slant = Slant::Italic};
 
-// The whole window, one row per element. The tab captions and the mode button's caption are
-// the model's (elements.h): the exercise changes them.
+// The whole window. The tab captions and the mode button's caption are the model's
+// (elements.h): the exercise changes them.
 struct WindowDefinition
 {
     FormDefinition Form1;
     QRect PageControl1;
-    // The client area of either tab page inside the page control.
+    // The client area of either tab page (TabSheet1, TabSheet2) inside the page control.
     QRect TabSheet;
-    WidgetDefinition Panel2;
     // TabSheet1, painted bottom to top in this order.
     std::array<CanvasElement, 13> canvas;
-    // On TabSheet1, above the canvas.
-    WidgetDefinition Panel1;
-    WidgetDefinition GroupBox1;
-    WidgetDefinition Button3;
-    WidgetDefinition GroupBox2;
-    WidgetDefinition Button5;
-    WidgetDefinition Button6;
-    WidgetDefinition StaticText1;
-    WidgetDefinition StaticText2;
-    // TabSheet2.
-    WidgetDefinition Label4;
-    WidgetDefinition Label7;
-    WidgetDefinition Label6;
-    WidgetDefinition Label8;
-    WidgetDefinition Label9;
-    WidgetDefinition Label11;
-    WidgetDefinition Memo1;
-    WidgetDefinition Memo2;
+    // The widgets, each below its parent, in the order they are made: the order of the focus
+    // chain and, among siblings, bottom to top.
+    std::array<WidgetDefinition, 17> widgets;
 };
 
 inline constexpr WindowDefinition kWindow{
@@ -209,186 +223,261 @@ inline constexpr WindowDefinition kWindow{
               .background = Color::clCream},
     .PageControl1 = {8, 8, 705, 297},
     .TabSheet = {4, 24, 697, 269},
-    .Panel2 = {.name = "Panel2",
-               .parent = "Form1",
-               .geometry = {584, 0, 129, 25},
-               .caption = u"www.dormivista.org",
-               .font = {.underline = Underline::Single},
-               .color = Color::clBlue,
-               .alignment = Qt::AlignCenter,
-               .fill = Fill::Opaque},
     .canvas = {{
+        // The cycle counter: ticks into the cycle.
         {.name = "Label3",
          .bounds = {552, 24, 49, 17},
-         .kind = CanvasLabel{.label = &Elements::cycleCounter,
-                             .font = {.height = kCounterFont.height},
-                             .color = kCounterFont.color}},
+         .kind = CanvasLabel{.label = &Elements::cycleCounter}},
+        // The upper phrase.
         {.name = "Label1",
          .bounds = {7, 71, 690, 74},
-         .kind = CanvasLabel{.label = &Elements::upperPhrase,
-                             .font = {.face = Face::Verdana,
-                                      .height = kUpperPhraseFont.height,
-                                      .weight = Weight::Bold,
-                                      .slant = Slant::Italic},
-                             .color = kUpperPhraseFont.color}},
+         .kind = CanvasLabel{.label = &Elements::upperPhrase, .font = kVerdanaBoldItalic}},
+        // The lower phrase.
         {.name = "Label2",
          .bounds = {7, 158, 690, 74},
-         .kind = CanvasLabel{.label = &Elements::lowerPhrase,
-                             .font = {.face = Face::Verdana,
-                                      .height = kLowerPhraseFont.height,
-                                      .weight = Weight::Bold,
-                                      .slant = Slant::Italic},
-                             .color = kLowerPhraseFont.color}},
+         .kind = CanvasLabel{.label = &Elements::lowerPhrase, .font = kVerdanaBoldItalic}},
+        // The phrase counter: ticks into the phrase list.
         {.name = "Label5",
          .bounds = {632, 24, 49, 17},
-         .kind = CanvasLabel{.label = &Elements::phraseCounter,
-                             .font = {.height = kCounterFont.height},
-                             .color = kCounterFont.color}},
+         .kind = CanvasLabel{.label = &Elements::phraseCounter}},
+        // The flicker picture.
         {.name = "Image1",
          .bounds = {224, 16, 257, 249},
          .kind = CanvasPicture{.picture = &Elements::flicker, .number = 1}},
+        // The flicker picture's colour-inverted mirror.
         {.name = "Image2",
          .bounds = {224, 12, 257, 249},
          .kind = CanvasPicture{.picture = &Elements::mirroredFlicker, .number = 2}},
+        // The big label across the middle, which pulses its font and spells its words.
         {.name = "Label10",
          .bounds = {7, 41, 682, 185},
          .kind = CanvasLabel{.label = &Elements::bigLabel,
-                             .font = {.face = Face::Verdana,
-                                      .height = kBigFont.height,
-                                      .weight = Weight::Bold,
-                                      .slant = Slant::Italic},
-                             .color = kBigFont.color,
+                             .font = kVerdanaBoldItalic,
                              .alignment = Qt::AlignCenter,
                              .fill = Fill::Transparent}},
+        // The corner labels: bottom left, bottom right, top left, top right.
         {.name = "Label12",
          .bounds = {72, 224, 145, 20},
-         .kind = CanvasLabel{.label = &Elements::cornerBottomLeft,
-                             .font = {.height = kCornerFont.height},
-                             .color = kCornerFont.color}},
+         .kind = CanvasLabel{.label = &Elements::cornerBottomLeft}},
         {.name = "Label13",
          .bounds = {488, 224, 145, 20},
-         .kind = CanvasLabel{.label = &Elements::cornerBottomRight,
-                             .font = {.height = kCornerFont.height},
-                             .color = kCornerFont.color}},
+         .kind = CanvasLabel{.label = &Elements::cornerBottomRight}},
         {.name = "Label14",
          .bounds = {72, 0, 145, 20},
-         .kind = CanvasLabel{.label = &Elements::cornerTopLeft,
-                             .font = {.height = kCornerFont.height},
-                             .color = kCornerFont.color}},
+         .kind = CanvasLabel{.label = &Elements::cornerTopLeft}},
         {.name = "Label15",
          .bounds = {488, 0, 145, 20},
-         .kind = CanvasLabel{.label = &Elements::cornerTopRight,
-                             .font = {.height = kCornerFont.height},
-                             .color = kCornerFont.color}},
+         .kind = CanvasLabel{.label = &Elements::cornerTopRight}},
+        // The flash picture over the whole tab.
         {.name = "Image3",
          .bounds = {8, 0, 689, 265},
          .kind = CanvasPicture{.picture = &Elements::flash, .number = 3}},
+        // The start picture, until the start.
         {.name = "Image4",
          .bounds = {408, 24, 225, 217},
          .kind = CanvasPicture{.picture = &Elements::startPicture, .number = 4}},
     }},
-    .Panel1 = {.name = "Panel1",
-               .parent = "TabSheet1",
-               .geometry = {27, 8, 310, 105},
-               .fill = Fill::Opaque},
-    .GroupBox1 = {.name = "GroupBox1",
-                  .parent = "Panel1",
-                  .geometry = {24, 24, 89, 49},
-                  .caption = u" Программа ",
-                  .fill = Fill::Opaque},
-    .Button3 = {.name = "Button3",
-                .parent = "GroupBox1",
-                .geometry = {6, 16, 75, 25},
-                .caption = u" ОС ",
-                .toolTip = u"Упражнение показывает яркие мигающие красные и синие картинки. "
-                           u"Клавиша Esc сразу его останавливает."},
-    .GroupBox2 = {.name = "GroupBox2",
-                  .parent = "Panel1",
-                  .geometry = {120, 24, 169, 49},
-                  .caption = u" Режим ",
-                  .fill = Fill::Opaque},
-    .Button5 = {.name = "Button5", .parent = "GroupBox2", .geometry = {6, 16, 75, 25}},
-    .Button6 = {.name = "Button6",
-                .parent = "GroupBox2",
-                .geometry = {86, 16, 75, 25},
-                .caption = u" Синхр ",
-                .state = State::Disabled},
-    .StaticText1 = {.name = "StaticText1",
-                    .parent = "Panel1",
-                    .geometry = {32, 8, 217, 17},
-                    .caption = u" Выбрать режим, запустить программу ",
-                    .fill = Fill::Opaque},
-    .StaticText2 = {.name = "StaticText2",
-                    .parent = "Panel1",
-                    .geometry = {8, 80, 289, 17},
-                    .caption = u" При проведении занятия смотреть в точку в центре ",
-                    .fill = Fill::Opaque},
-    .Label4 = {.name = "Label4",
-               .parent = "TabSheet2",
-               .geometry = {0, 8, 305, 13},
-               .caption = u" Dormivista Alpha 0422 (RNX Engine) ",
-               .font = kWindowBold,
-               .color = Color::clGreen,
-               .fill = Fill::Opaque},
-    .Label7 = {.name = "Label7",
-               .parent = "TabSheet2",
-               .geometry = {8, 208, 257, 13},
-               .caption = u"© Разработчики Dormivista",
-               .font = kWindowBold,
-               .color = Color::clSilver,
-               .fill = Fill::Opaque},
-    .Label6 = {.name = "Label6",
-               .parent = "TabSheet2",
-               .geometry = {400, 8, 241, 13},
-               .caption = u" Методика тренировки ОС ",
-               .font = kWindowBold,
-               .color = Color::clGreen,
-               .fill = Fill::Opaque},
-    .Label8 = {.name = "Label8",
-               .parent = "TabSheet2",
-               .geometry = {520, 232, 169, 13},
-               .caption = u"www.dormivista.org",
-               .font = {.weight = Weight::Bold, .underline = Underline::Single},
-               .color = Color::clBlue,
-               .fill = Fill::Opaque},
-    .Label9 = {.name = "Label9",
-               .parent = "TabSheet2",
-               .geometry = {352, 232, 161, 13},
-               .caption = u"Последняя версия:",
-               .font = kWindowBold,
-               .color = Color::clGreen,
-               .fill = Fill::Opaque},
-    .Label11 = {.name = "Label11",
-                .parent = "TabSheet2",
-                .geometry = {8, 224, 257, 13},
-                .caption = u"Связь: www.dormivista.org",
-                .font = kWindowBold,
-                .color = Color::clSilver,
-                .fill = Fill::Opaque},
-    .Memo1 = {.name = "Memo1",
-              .parent = "TabSheet2",
-              .geometry = {16, 32, 305, 145},
-              .alignment = Qt::AlignLeft | Qt::AlignTop,
-              .lines = kMemo1Lines},
-    .Memo2 = {.name = "Memo2",
-              .parent = "TabSheet2",
-              .geometry = {360, 26, 337, 199},
-              .alignment = Qt::AlignLeft | Qt::AlignTop,
-              .lines = kMemo2Lines},
+    .widgets = {{
+        // The web-address panel in the window's top-right corner, over the page control.
+        {.name = "Panel2",
+         .role = Role::WebAddress,
+         .kind = Kind::Text,
+         .parent = "Form1",
+         .geometry = {584, 0, 129, 25},
+         .caption = u"www.dormivista.org",
+         .font = {.underline = Underline::Single},
+         .color = Color::clBlue,
+         .alignment = Qt::AlignCenter,
+         .fill = Fill::Opaque},
+        // The control panel on the main tab, above the canvas.
+        {.name = "Panel1",
+         .role = Role::ControlPanel,
+         .kind = Kind::Panel,
+         .parent = "TabSheet1",
+         .geometry = {27, 8, 310, 105},
+         .fill = Fill::Opaque},
+        // The box of the start button.
+        {.name = "GroupBox1",
+         .kind = Kind::GroupBox,
+         .parent = "Panel1",
+         .geometry = {24, 24, 89, 49},
+         .caption = u" Программа ",
+         .fill = Fill::Opaque},
+        // The start button.
+        {.name = "Button3",
+         .role = Role::StartButton,
+         .kind = Kind::Button,
+         .parent = "GroupBox1",
+         .geometry = {6, 16, 75, 25},
+         .caption = u" ОС ",
+         .toolTip = u"Упражнение показывает яркие мигающие красные и синие картинки. "
+                    u"Клавиша Esc сразу его останавливает."},
+        // The box of the mode buttons.
+        {.name = "GroupBox2",
+         .kind = Kind::GroupBox,
+         .parent = "Panel1",
+         .geometry = {120, 24, 169, 49},
+         .caption = u" Режим ",
+         .fill = Fill::Opaque},
+        // The mode button.
+        {.name = "Button5",
+         .role = Role::ModeButton,
+         .kind = Kind::Button,
+         .parent = "GroupBox2",
+         .geometry = {6, 16, 75, 25}},
+        // The synchronisation button, which is never enabled.
+        {.name = "Button6",
+         .kind = Kind::Button,
+         .parent = "GroupBox2",
+         .geometry = {86, 16, 75, 25},
+         .caption = u" Синхр ",
+         .state = State::Disabled},
+        // What to do first, at the top of the control panel.
+        {.name = "StaticText1",
+         .kind = Kind::Text,
+         .parent = "Panel1",
+         .geometry = {32, 8, 217, 17},
+         .caption = u" Выбрать режим, запустить программу ",
+         .fill = Fill::Opaque},
+        // Where to look, at the bottom of the control panel.
+        {.name = "StaticText2",
+         .kind = Kind::Text,
+         .parent = "Panel1",
+         .geometry = {8, 80, 289, 17},
+         .caption = u" При проведении занятия смотреть в точку в центре ",
+         .fill = Fill::Opaque},
+        // The help page: the program's name and version.
+        {.name = "Label4",
+         .kind = Kind::Text,
+         .parent = "TabSheet2",
+         .geometry = {0, 8, 305, 13},
+         .caption = u" Dormivista Alpha 0422 (RNX Engine) ",
+         .font = kWindowBold,
+         .color = Color::clGreen,
+         .fill = Fill::Opaque},
+        // The copyright line.
+        {.name = "Label7",
+         .kind = Kind::Text,
+         .parent = "TabSheet2",
+         .geometry = {8, 208, 257, 13},
+         .caption = u"© Разработчики Dormivista",
+         .font = kWindowBold,
+         .color = Color::clSilver,
+         .fill = Fill::Opaque},
+        // The heading of the training method.
+        {.name = "Label6",
+         .kind = Kind::Text,
+         .parent = "TabSheet2",
+         .geometry = {400, 8, 241, 13},
+         .caption = u" Методика тренировки ОС ",
+         .font = kWindowBold,
+         .color = Color::clGreen,
+         .fill = Fill::Opaque},
+        // The address of the latest version.
+        {.name = "Label8",
+         .kind = Kind::Text,
+         .parent = "TabSheet2",
+         .geometry = {520, 232, 169, 13},
+         .caption = u"www.dormivista.org",
+         .font = {.weight = Weight::Bold, .underline = Underline::Single},
+         .color = Color::clBlue,
+         .fill = Fill::Opaque},
+        // The words before that address.
+        {.name = "Label9",
+         .kind = Kind::Text,
+         .parent = "TabSheet2",
+         .geometry = {352, 232, 161, 13},
+         .caption = u"Последняя версия:",
+         .font = kWindowBold,
+         .color = Color::clGreen,
+         .fill = Fill::Opaque},
+        // The contact line.
+        {.name = "Label11",
+         .kind = Kind::Text,
+         .parent = "TabSheet2",
+         .geometry = {8, 224, 257, 13},
+         .caption = u"Связь: www.dormivista.org",
+         .font = kWindowBold,
+         .color = Color::clSilver,
+         .fill = Fill::Opaque},
+        // What the program is for and what it needs.
+        {.name = "Memo1",
+         .kind = Kind::Memo,
+         .parent = "TabSheet2",
+         .geometry = {16, 32, 305, 145},
+         .alignment = Qt::AlignLeft | Qt::AlignTop,
+         .lines = kMemo1Lines},
+        // How to train.
+        {.name = "Memo2",
+         .kind = Kind::Memo,
+         .parent = "TabSheet2",
+         .geometry = {360, 26, 337, 199},
+         .alignment = Qt::AlignLeft | Qt::AlignTop,
+         .lines = kMemo2Lines},
+    }},
 };
 
-// Every widget row of the table, for code that treats them alike.
-inline constexpr std::array<const WidgetDefinition *, 17> kWidgets = {
-    &kWindow.Panel2,      &kWindow.Panel1,  &kWindow.GroupBox1, &kWindow.Button3,
-    &kWindow.GroupBox2,   &kWindow.Button5, &kWindow.Button6,   &kWindow.StaticText1,
-    &kWindow.StaticText2, &kWindow.Label4,  &kWindow.Label7,    &kWindow.Label6,
-    &kWindow.Label8,      &kWindow.Label9,  &kWindow.Label11,   &kWindow.Memo1,
-    &kWindow.Memo2,
-};
+// The row of the widget with the role, which is not None: each such role has one row.
+constexpr const WidgetDefinition &widgetRow(Role role)
+{
+    for (const WidgetDefinition &row : kWindow.widgets) {
+        if (row.role == role) {
+            return row;
+        }
+    }
+    return kWindow.widgets.front();
+}
 
-QFont font(const FontDefinition &definition);
-// The same font at the given pixel height, as the model scales it.
-QFont font(const FontDefinition &definition, int pixelHeight);
+namespace definition_checks {
+
+// A builder makes a row's widget in its parent, so every parent comes before its children.
+constexpr bool parentsComeFirst()
+{
+    for (std::size_t i = 0; i < kWindow.widgets.size(); ++i) {
+        const std::string_view parent = kWindow.widgets[i].parent;
+        bool found = parent == "Form1" || parent == "TabSheet1" || parent == "TabSheet2";
+        for (std::size_t j = 0; j < i && !found; ++j) {
+            found = parent == kWindow.widgets[j].name;
+        }
+        if (!found) {
+            return false;
+        }
+    }
+    return true;
+}
+
+constexpr bool namesUnique()
+{
+    for (std::size_t i = 0; i < kWindow.widgets.size(); ++i) {
+        for (std::size_t j = 0; j < i; ++j) {
+            if (std::string_view(kWindow.widgets[i].name) == kWindow.widgets[j].name) {
+                return false;
+            }
+        }
+    }
+    return true;
+}
+
+constexpr int rowsWith(Role role)
+{
+    int count = 0;
+    for (const WidgetDefinition &row : kWindow.widgets) {
+        count += row.role == role ? 1 : 0;
+    }
+    return count;
+}
+
+static_assert(parentsComeFirst(), "a widget row comes before its parent's row");
+static_assert(namesUnique(), "two widget rows have the same name");
+static_assert(rowsWith(Role::WebAddress) == 1 && rowsWith(Role::ControlPanel) == 1 &&
+                  rowsWith(Role::StartButton) == 1 && rowsWith(Role::ModeButton) == 1,
+              "a role belongs to no row or to more than one");
+
+} // namespace definition_checks
+
+// A font of the definition at the given pixel height: the window's font height for widgets,
+// the model's height of it for a label of the main tab.
+QFont font(const FontDefinition &definition, int pixelHeight = kWindowFontHeight);
 
 // A named colour; clWindowText is taken from the given palette's window text.
 QColor color(Color named, const QColor &windowText = Qt::black);

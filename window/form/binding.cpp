@@ -26,9 +26,8 @@ Binding::Binding(Exercise &exercise, const BoundWidgets &widgets)
     m_widgets.tickTimer->apply(model.tickTimer.enabled, model.tickTimer.interval);
     m_widgets.timeLimit->apply(model.timeLimit.enabled, model.timeLimit.interval);
 
-    connect(m_widgets.panel.startButton, &QPushButton::clicked, this,
-            [this] { run(&Exercise::start); });
-    connect(m_widgets.panel.modeButton, &QPushButton::clicked, this,
+    connect(m_widgets.startButton, &QPushButton::clicked, this, [this] { run(&Exercise::start); });
+    connect(m_widgets.modeButton, &QPushButton::clicked, this,
             [this] { run(&Exercise::switchMode); });
     connect(m_widgets.tickTimer, &TickSource::tick, this, [this] { run(&Exercise::tick); });
     connect(m_widgets.timeLimit, &TickSource::tick, this,
@@ -65,13 +64,13 @@ void Binding::apply(const Elements &before)
         m_widgets.webAddress->setVisible(after.webAddress.visible);
     }
     if (before.controlPanel.visible != after.controlPanel.visible) {
-        m_widgets.panel.frame->setVisible(after.controlPanel.visible);
+        m_widgets.controlPanel->setVisible(after.controlPanel.visible);
         if (!after.controlPanel.visible) {
             m_widgets.window->setFocus(Qt::OtherFocusReason);
         }
     }
     if (before.modeButton.caption != after.modeButton.caption) {
-        m_widgets.panel.modeButton->setText(text(after.modeButton.caption));
+        m_widgets.modeButton->setText(text(after.modeButton.caption));
     }
     if (before.tickTimer != after.tickTimer) {
         m_widgets.tickTimer->apply(after.tickTimer.enabled, after.tickTimer.interval);

@@ -1,11 +1,11 @@
 #pragma once
 
-#include "controlpanel.h"
 #include "exercise.h"
 
 #include <QObject>
 
 class QLabel;
+class QPushButton;
 
 namespace dormivista {
 
@@ -13,13 +13,16 @@ class Canvas;
 class PageControl;
 class TickSource;
 
-// What the window shows of the exercise and what drives it.
+// What the window shows of the exercise and what drives it. The widgets of the window
+// definition are the ones that play these roles there (rowbuilder.h).
 struct BoundWidgets
 {
     QWidget *window;
     PageControl *pages;
     Canvas *canvas;
-    ControlPanel panel;
+    QWidget *controlPanel;
+    QPushButton *startButton;
+    QPushButton *modeButton;
     QLabel *webAddress;
     TickSource *tickTimer;
     TickSource *timeLimit;

@@ -1,21 +1,14 @@
 #pragma once
 
-class QPushButton;
 class QWidget;
 
 namespace dormivista {
 
 struct Elements;
 
-// The control panel (Panel1) with its group boxes, buttons and static texts, built on the main tab.
-struct ControlPanel
-{
-    QWidget *frame;           // Panel1
-    QPushButton *startButton; // Button3
-    QPushButton *modeButton;  // Button5
-};
-
-// The mode button's caption is the model's.
-ControlPanel buildControlPanel(QWidget *tab, const Elements &model);
+// The control panel on the main tab with its group boxes, buttons and static texts, as the
+// window definition gives them. The mode button shows the model's caption; Tab moves between
+// the start and the mode button.
+void buildControlPanel(QWidget *tab, const Elements &model);
 
 } // namespace dormivista

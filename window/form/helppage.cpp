@@ -1,24 +1,15 @@
 #include "helppage.h"
 
 #include "definition.h"
+#include "rowbuilder.h"
 
-#include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextDocument>
 
 namespace dormivista {
 
-namespace {
-
-void addLabel(QWidget *page, const WidgetDefinition &definition)
-{
-    auto *label = new QLabel(definition.caption.toString(), page);
-    applyDefinition(label, definition);
-    label->setAlignment(definition.alignment);
-}
-
 // Read-only, selectable, borderless, without scroll bars, wrapping at its width.
-void addMemo(QWidget *page, const WidgetDefinition &definition)
+QPlainTextEdit *addMemo(QWidget *page, const WidgetDefinition &definition)
 {
     auto *memo = new QPlainTextEdit(page);
     applyDefinition(memo, definition);
@@ -39,21 +30,15 @@ void addMemo(QWidget *page, const WidgetDefinition &definition)
         lines.append(line.toString());
     }
     memo->setPlainText(lines.join(QLatin1Char('\n')));
+    return memo;
 }
-
-} // namespace
 
 QWidget *buildHelpPage()
 {
     auto *page = new QWidget;
     page->setObjectName(QStringLiteral("TabSheet2"));
     page->setAutoFillBackground(true);
-    for (const WidgetDefinition *label : {&kWindow.Label4, &kWindow.Label7, &kWindow.Label6,
-                                          &kWindow.Label8, &kWindow.Label9, &kWindow.Label11}) {
-        addLabel(page, *label);
-    }
-    addMemo(page, kWindow.Memo1);
-    addMemo(page, kWindow.Memo2);
+    buildRows(page);
     return page;
 }
 

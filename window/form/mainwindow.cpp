@@ -2,18 +2,21 @@
 
 #include "binding.h"
 #include "canvas.h"
+#include "controlpanel.h"
 #include "definition.h"
 #include "fixedsizekeeper.h"
 #include "helppage.h"
 #include "pagecontrol.h"
 #include "pictures.h"
 #include "placement.h"
+#include "rowbuilder.h"
 #include "screencheck.h"
 #include "ticksource.h"
 
 #include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QShowEvent>
@@ -30,15 +33,6 @@ namespace {
 int logicalDpi()
 {
     return soundDpi(QGuiApplication::primaryScreen()->logicalDotsPerInchY());
-}
-
-QLabel *webAddressPanel(QWidget *form)
-{
-    const WidgetDefinition &definition = kWindow.Panel2;
-    auto *panel = new QLabel(definition.caption.toString(), form);
-    applyDefinition(panel, definition);
-    panel->setAlignment(definition.alignment);
-    return panel;
 }
 
 TickSource *timer(QObject *form, const char *name)
@@ -81,15 +75,21 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     });
     pages->addPage(canvas, QString::fromStdString(model.mainTab.caption));
     pages->addPage(buildHelpPage(), QString::fromStdString(model.helpTab.caption));
-    const ControlPanel panel = buildControlPanel(canvas, model);
+    buildControlPanel(canvas, model);
+    // The widgets on the window itself (the web-address panel), made last so that they lie
+    // over the page control.
+    buildRows(this);
 
-    m_binding = new Binding(m_exercise, {.window = this,
-                                         .pages = pages,
-                                         .canvas = canvas,
-                                         .panel = panel,
-                                         .webAddress = webAddressPanel(this),
-                                         .tickTimer = timer(this, "Timer1"),
-                                         .timeLimit = timer(this, "Timer3")});
+    m_binding =
+        new Binding(m_exercise, {.window = this,
+                                 .pages = pages,
+                                 .canvas = canvas,
+                                 .controlPanel = builtWidget<QWidget>(this, Role::ControlPanel),
+                                 .startButton = builtWidget<QPushButton>(this, Role::StartButton),
+                                 .modeButton = builtWidget<QPushButton>(this, Role::ModeButton),
+                                 .webAddress = builtWidget<QLabel>(this, Role::WebAddress),
+                                 .tickTimer = timer(this, "Timer1"),
+                                 .timeLimit = timer(this, "Timer3")});
 
     // One key ends the exercise at once, whatever has the focus: a person who feels unwell
     // should not have to hunt for the close box.

@@ -94,9 +94,9 @@ int main(int argc, char *argv[])
     for (const CanvasElement &row : kWindow.canvas) {
         write(out, row.name, inForm(&form, canvas, row.bounds));
     }
-    for (const WidgetDefinition *row : kWidgets) {
-        const QWidget *widget = element(&form, row->name);
-        write(out, row->name, inForm(&form, widget, widget->rect()));
+    for (const WidgetDefinition &row : kWindow.widgets) {
+        const QWidget *widget = element(&form, row.name);
+        write(out, row.name, inForm(&form, widget, widget->rect()));
     }
     out.flush();
     return out.status() == QTextStream::Ok && file.error() == QFile::NoError ? 0 : 1;
