@@ -1,4 +1,5 @@
-# Shared by scripts/run and scripts/test. Sourced, not run.
+# shellcheck shell=bash
+# Shared by the scripts in this folder. Sourced, not run.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)

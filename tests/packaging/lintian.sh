@@ -7,9 +7,9 @@ if ! command -v lintian >/dev/null; then
 fi
 # lintian warns when run as root, as builds in containers and CI are; it only unpacks the
 # package into a folder of its own and reads it, so root is no risk and --allow-root says so.
-root=()
-[[ $(id -u) -eq 0 ]] && root=(--allow-root)
-output=$(lintian "${root[@]}" --display-info "$1" 2>&1)
+lintian_args=()
+[[ $(id -u) -eq 0 ]] && lintian_args=(--allow-root)
+output=$(lintian "${lintian_args[@]}" --display-info "$1" 2>&1)
 rc=$?
 printf '%s\n' "$output"
 if grep -Eq '^[EW]: ' <<<"$output"; then
