@@ -307,7 +307,11 @@ inline constexpr WindowDefinition kWindow{
                   .geometry = {120, 24, 169, 49},
                   .caption = u" Режим ",
                   .fill = Fill::Opaque},
-    .Button5 = {.name = "Button5", .parent = "GroupBox2", .geometry = {6, 16, 75, 25}},
+    .Button5 = {.name = "Button5",
+                .parent = "GroupBox2",
+                .geometry = {6, 16, 75, 25},
+                .toolTip = u"Надпись кнопки — выбранный режим. Щелчок переключает его: "
+                           u"«Норма» — шаг 40 мс, «Экстра» — шаг 20 мс."},
     .Button6 = {.name = "Button6",
                 .parent = "GroupBox2",
                 .geometry = {86, 16, 75, 25},
