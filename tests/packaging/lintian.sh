@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # lintian.sh PACKAGE.deb: fails on any lintian error or warning, and when lintian is missing.
 set -uo pipefail
 if ! command -v lintian >/dev/null; then
