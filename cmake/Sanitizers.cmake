@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # DORMIVISTA_SANITIZE builds everything with AddressSanitizer and UBSan, as GCC and Clang
 # offer them; no recovery, so the first report ends the process.
 option(DORMIVISTA_SANITIZE "Build everything with AddressSanitizer and UBSan" OFF)

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Every target of ours builds with the same warnings, in each compiler's own words; the build
 # stays clean under them.
 function(dormivista_warnings target)

@@ -111,9 +111,11 @@ void Exercise::tick()
 
     m_elements.flash.visible = flashDraw(millisecond) == kFlashDraw;
 
+    // The counters are reset with a character: at the string "1" GCC 12's -Wrestrict wrongly
+    // warns of an overlapping copy in an optimised build.
     if (cycle > kCycleLength) {
         cycle = 1;
-        m_elements.cycleCounter.caption = "1";
+        m_elements.cycleCounter.caption = '1';
         if (m_elements.upperPhrase.font.color() == Color::clRed) {
             m_elements.upperPhrase.font.setColor(Color::clBlack);
             m_elements.lowerPhrase.font.setColor(Color::clBlack);
@@ -123,7 +125,7 @@ void Exercise::tick()
     }
     if (phraseTick > kCycleLength) {
         phraseTick = 1;
-        m_elements.phraseCounter.caption = "1";
+        m_elements.phraseCounter.caption = '1';
     }
 
     m_elements.upperPhrase.caption = m_elements.currentPhrase;

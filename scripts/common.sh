@@ -1,4 +1,8 @@
-# Shared by scripts/run and scripts/test. Sourced, not run.
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# shellcheck shell=bash
+# Shared by the scripts in this folder. Sourced, not run.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -26,12 +30,23 @@ ensure_packages() {
     DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
 }
 
-# Configures (once) and builds the tree in the given folder with extra CMake arguments.
+# Configures the tree in the given folder with extra CMake arguments, and builds it; with
+# --target NAME (first) only that target and what it needs. A configured tree is configured
+# again (half a second), since some of what the build looks for (valgrind, the benchmark's
+# libraries) may have been installed since: the run script configures the tree that the tests
+# share with it before it installs what only they need.
 build_tree() {
+    local targets=()
+    if [[ ${1:-} == --target ]]; then
+        targets=(--target "$2")
+        shift 2
+    fi
     local dir=$1
     shift
-    if [[ ! -f $dir/CMakeCache.txt ]]; then
+    if [[ -f $dir/CMakeCache.txt ]]; then
+        cmake -S "$ROOT" -B "$dir" "$@" >/dev/null
+    else
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
     fi
-    cmake --build "$dir" --parallel "$(nproc)"
+    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The drawings of the four pictures and of the window icon. Each picture is drawn from its
 // geometry on a Grid (indexedimage.h): at scale 1 it gives the stored 96-dpi picture, at
 // another scale the same geometry at that many device pixels per design pixel.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pictures of palette indices, the two colour tables they use, and the grid that maps a
 // picture's device pixels onto its design pixels.
 #pragma once

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The byte-exact encoding of indexed pictures as uncompressed Windows BMP and ICO files.
 #pragma once
 

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the pictures and the window icon into the folder given as the first argument:
 // Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme.
 // With --previews DIR it also writes PNG renderings of every picture into DIR.

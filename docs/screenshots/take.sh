@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Takes the screenshots of the README: the idle window, the help page and a stimulus tick,
 # each of the whole window with its frame, under a private Xvfb with openbox.
 # Usage: docs/screenshots/take.sh [--dpi N] [PROGRAM]   (default: 96, build/app/dormivista)

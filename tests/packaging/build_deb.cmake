@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Builds the Debian package of a built tree into a folder of its own, and checks its name.
 #   -DCPACK=<cpack> -DBINARY_DIR=<build tree> -DOUT=<output folder> -DDEB=<expected name>
 

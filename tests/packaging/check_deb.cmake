@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks the Debian package's control fields and its files with their owners and modes.
 #   -DDEB=<package> -DVERSION=<Debian version> -DEXPECTED=<file listing the paths>
 #   -DRUN_PACKAGES=<comma-separated packages the program needs at run time>

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Installs the build tree into a staging folder, as a package build would, and checks that
 # exactly the expected files land there and that each icon has the size its folder names.
 #   -DBINARY_DIR=<build tree> -DSTAGE=<staging folder> -DEXPECTED=<file listing the paths>

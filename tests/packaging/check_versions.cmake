@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Checks that the newest changelog entry and the newest metainfo release are the project's
 # version, so that a version bump cannot leave the package's history behind.
 #   -DSOURCE_DIR=<source tree> -DVERSION=<project version>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # validate.sh TOOL ARG...: runs a validator and fails when it exits non-zero or reports an
 # error on any line; desktop-file-validate, for one, exits 0 on some errors.
 set -uo pipefail

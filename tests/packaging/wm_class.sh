@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # wm_class.sh PROGRAM DESKTOP-ENTRY: starts the program on a private X server and checks that
 # its window's WM_CLASS class is the desktop entry's StartupWMClass, by which desktops tie
 # the running window to its menu entry and icon.

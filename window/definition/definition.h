@@ -324,7 +324,9 @@ inline constexpr WindowDefinition kWindow{
          .role = Role::ModeButton,
          .kind = Kind::Button,
          .parent = "GroupBox2",
-         .geometry = {6, 16, 75, 25}},
+         .geometry = {6, 16, 75, 25},
+         .toolTip = u"Надпись кнопки — выбранный режим. Щелчок переключает его: "
+                    u"«Норма» — шаг 40 мс, «Экстра» — шаг 20 мс."},
         // The synchronisation button, which is never enabled.
         {.name = "Button6",
          .kind = Kind::Button,

@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextStream>
 
 #include <cstdio>
@@ -63,6 +64,16 @@ int main(int argc, char *argv[])
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("QT_FONT_DPI", "96");
     qputenv("QT_SCALE_FACTOR", "1");
+    // Qt looks into the session's runtime folder as it starts (for a sandbox's marker file) and
+    // warns where there is none, as on many build machines. The tool keeps nothing there, so an
+    // empty folder of its own, made for the run and removed after it, answers wherever it runs.
+    const QTemporaryDir runtime;
+    if (!runtime.isValid()) {
+        std::fprintf(stderr, "dormivista-layout: cannot make a runtime folder: %s\n",
+                     qPrintable(runtime.errorString()));
+        return 1;
+    }
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
     // Set up as the program's main() does: the same faces and style give the same places.
     registerMissingFonts();
