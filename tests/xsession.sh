@@ -115,7 +115,11 @@ watch_server() {
     local script=$$ server=$1
     (
         trap - TERM INT HUP
-        while kill -0 "$script" 2>/dev/null && kill -0 "$server" 2>/dev/null; do sleep 0.2; done
+        # A killed script stays a zombie until its parent reaps it: that counts as gone.
+        while read -r _ _ state _ </proc/"$script"/stat 2>/dev/null && [[ $state != Z ]] &&
+            kill -0 "$server" 2>/dev/null; do
+            sleep 0.2
+        done
         kill "$server" 2>/dev/null
     ) </dev/null >/dev/null 2>&1 &
     X_WATCHERS+=($!)

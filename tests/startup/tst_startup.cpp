@@ -173,10 +173,11 @@ void TestStartup::helpAndVersion()
     QVERIFY(!statuses.isEmpty());
     static const QRegularExpression bold(QStringLiteral("^\\.BR? (.+?)(?: [.,;]?)?$"),
                                          QRegularExpression::MultilineOption);
+    const QString helpStatuses = help.section(QStringLiteral("Exit status:"), 1);
     int seen = 0;
     for (const QRegularExpressionMatch &match : bold.globalMatch(statuses)) {
         const QString word = match.captured(1).remove(QLatin1Char('\\'));
-        QVERIFY2(help.contains(word), qPrintable(word));
+        QVERIFY2(helpStatuses.contains(word), qPrintable(word));
         ++seen;
     }
     QVERIFY2(seen >= 8, qPrintable(QString::number(seen))); // 0, Esc, --help, --version, 1, …
