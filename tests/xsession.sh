@@ -76,8 +76,8 @@ start_x() {
         esac
     done
     require_x_tools Xvfb || return 1
-    X_PIDS=()
-    X_WM_PID=
+    # A server still running from before is ended, never forgotten.
+    stop_x
     rm -f "$dir/displayfd"
     # The server picks a free display itself and writes its number, so parallel runs never
     # collide.
