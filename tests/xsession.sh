@@ -38,7 +38,7 @@ x_tool_package() {
     xprop | xwininfo) echo x11-utils ;;
     import | convert | compare) echo imagemagick ;;
     i3 | i3-msg) echo i3-wm ;;
-    xrdb) echo x11-xserver-utils ;;
+    xrdb | xrandr) echo x11-xserver-utils ;;
     *) echo "$1" ;;
     esac
 }

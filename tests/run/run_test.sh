@@ -368,6 +368,26 @@ CASES
     else
         fail "a second X server starts"
     fi
+
+    # --- Two monitors of 640 x 1024 side by side: Qt opens the window on the first, so the
+    # scale is judged against that monitor, not the whole 1280 x 1024 screen.
+    if xrandr --setmonitor left 640/169x1024/271+0+0 screen >/dev/null 2>&1 &&
+        xrandr --setmonitor right 640/169x1024/271+640+0 none >/dev/null 2>&1; then
+        start_program
+        sleep 0.5
+        read -r w h < <(xwininfo -id "$window" | sed -n 's/.*Width: *//p; s/.*Height: *//p' |
+            tr '\n' ' ')
+        check "two monitors: the window is drawn at 0.75 (${w}x$h)" test "${w}x$h" = 543x231
+        check "two monitors: the line ($(head -c 200 "$out/program.err"))" \
+            grep -qF 'the 724 × 308 window does not fit the 640 × 1024 screen; going on at a scale factor of 0.75' "$out/program.err"
+        xdotool windowactivate --sync "$window" key alt+F4
+        wait_program
+        check "two monitors: closing exits with 0 (got $rc)" test "$rc" = 0
+        xrandr --delmonitor left >/dev/null 2>&1
+        xrandr --delmonitor right >/dev/null 2>&1
+    else
+        fail "xrandr makes two monitors on Xvfb"
+    fi
     echo "Xft.dpi: 96" | xrdb -merge
 fi
 

@@ -21,6 +21,9 @@
 
 #ifdef DORMIVISTA_HAVE_XCB
 #include <xcb/xcb.h>
+#ifdef DORMIVISTA_HAVE_XCB_RANDR
+#include <xcb/randr.h>
+#endif
 #endif
 
 #include <algorithm>
@@ -250,6 +253,37 @@ std::optional<XScreenFacts> askTheXServer(const std::string &display)
     XScreenFacts facts;
     facts.depth = screen->root_depth;
     QRect area(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+#ifdef DORMIVISTA_HAVE_XCB_RANDR
+    // Qt makes a screen of each monitor RandR 1.5 lists, and opens the window on the primary
+    // one (or the first); the window must fit that monitor, not the whole X screen.
+    if (xcb_randr_query_version_reply_t *version = xcb_randr_query_version_reply(
+            connection, xcb_randr_query_version(connection, 1, 5), nullptr)) {
+        const bool monitors = version->major_version > 1 ||
+                              (version->major_version == 1 && version->minor_version >= 5);
+        std::free(version);
+        if (monitors) {
+            if (xcb_randr_get_monitors_reply_t *reply = xcb_randr_get_monitors_reply(
+                    connection, xcb_randr_get_monitors(connection, screen->root, 1), nullptr)) {
+                std::optional<QRect> chosen;
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+                     xcb_randr_monitor_info_next(&it)) {
+                    const QRect monitor(it.data->x, it.data->y, it.data->width,
+                                        it.data->height);
+                    if (!chosen || it.data->primary) {
+                        chosen = monitor;
+                    }
+                    if (it.data->primary) {
+                        break;
+                    }
+                }
+                if (chosen && chosen->isValid()) {
+                    area = *chosen;
+                }
+                std::free(reply);
+            }
+        }
+    }
+#endif
 
     const auto property = [&](xcb_atom_t atom, xcb_atom_t type) {
         return xcb_get_property_reply(
