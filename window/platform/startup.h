@@ -44,15 +44,15 @@ std::string startFailure(const PlatformFacts &facts, const QStringList &messages
 //   daemon (and write its address under ~/.dbus) for Qt's accessibility bridge.
 // - Where XDG_RUNTIME_DIR is not a folder Qt accepts (ours, mode 0700), Qt would make one of
 //   its own and leave it behind; the program gives Qt a private folder instead and removes it
-//   when the process ends (see RuntimeFolder in startup.cpp).
+//   when the process ends (see giveQtASoundRuntimeFolder in startup.cpp).
 // - The scale. Qt reads its scale settings once, when the application is made, and offers no
 //   documented way to change a device pixel ratio afterwards; a second application is not
 //   allowed. So on X11 the program asks the X server itself, on a short connection of its
-//   own to the display Qt will open, for the screen's size, work area and Xft.dpi, and judges
-//   the scale with planScale(). Where it is not sound, one line says so and Qt is given the
-//   nearest sound scale through its documented variables (QT_SCALE_FACTOR and QT_FONT_DPI,
-//   with QT_ENABLE_HIGHDPI_SCALING=0 so that nothing else multiplies it); where none fits,
-//   the line and exit code 1.
+//   own to the display Qt will open, for the size of the monitor Qt opens the window on
+//   (RandR 1.5), the work area and Xft.dpi, and judges the scale with planScale(). Where it is not
+//   sound, one line says so and Qt is given the nearest sound scale through its documented
+//   variables (QT_SCALE_FACTOR and QT_FONT_DPI, with QT_ENABLE_HIGHDPI_SCALING=0 so that nothing
+//   else multiplies it); where none fits, the line and exit code 1.
 // After it, once:
 // - When no platform can start, one line on stderr names what failed and the program exits
 //   with 1, instead of Qt's abort.
