@@ -13,6 +13,23 @@
 #   stop_x                           ends the window manager and the server
 #   find_window SECONDS              prints the program's window once it is mapped
 
+# The caller's desktop stays out of every test that starts the real program: its display, its
+# Wayland session, its Qt platform and its scale settings would otherwise reach the program
+# (QT_QPA_PLATFORM=offscreen in the shell that runs CTest gave no window at all). A test that
+# wants one of them sets it for the one command that needs it.
+DESKTOP_SETTINGS=(DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
+    QT_QPA_PLATFORMTHEME QT_QPA_GENERIC_PLUGINS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
+    QT_FONT_DPI QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI
+    QT_DPI_ADJUSTMENT_POLICY QT_AUTO_SCREEN_SCALE_FACTOR QT_DEVICE_PIXEL_RATIO QT_STYLE_OVERRIDE)
+unset "${DESKTOP_SETTINGS[@]}"
+
+# A script ended by a signal (CTest's timeout, Ctrl+C) still runs its EXIT trap, which stops
+# its X server; and start_x gives every server a watcher that ends it if the script is killed
+# outright, so no server outlives the test that started it.
+trap 'exit 143' TERM
+trap 'exit 130' INT
+trap 'exit 129' HUP
+
 # The Debian package of each tool the scripts use; all are in scripts/packages/test.txt or
 # reliability.txt, which ./scripts/test installs.
 x_tool_package() {
@@ -21,7 +38,7 @@ x_tool_package() {
     xprop | xwininfo) echo x11-utils ;;
     import | convert | compare) echo imagemagick ;;
     i3 | i3-msg) echo i3-wm ;;
-    xrdb) echo x11-xserver-utils ;;
+    xrdb | xrandr) echo x11-xserver-utils ;;
     *) echo "$1" ;;
     esac
 }
@@ -59,8 +76,8 @@ start_x() {
         esac
     done
     require_x_tools Xvfb || return 1
-    X_PIDS=()
-    X_WM_PID=
+    # A server still running from before is ended, never forgotten.
+    stop_x
     rm -f "$dir/displayfd"
     # The server picks a free display itself and writes its number, so parallel runs never
     # collide.
@@ -68,6 +85,7 @@ start_x() {
         4>"$dir/displayfd" >"$dir/xvfb.log" 2>&1 &
     local xvfb=$!
     X_PIDS+=("$xvfb")
+    watch_server "$xvfb"
     for _ in $(seq 600); do
         [[ -s $dir/displayfd ]] && break
         kill -0 "$xvfb" 2>/dev/null || break
@@ -88,6 +106,42 @@ start_x() {
     if [[ -n $wm ]]; then
         start_wm "$dir" || { stop_x; return 1; }
     fi
+}
+
+# Ends the given server once this script is gone, however it ended. The watcher holds none of
+# the script's output, so CTest does not wait for it.
+X_WATCHERS=()
+watch_server() {
+    local script=$$ server=$1
+    (
+        trap - TERM INT HUP
+        # A killed script stays a zombie until its parent reaps it: that counts as gone.
+        while read -r _ _ state _ </proc/"$script"/stat 2>/dev/null && [[ $state != Z ]] &&
+            kill -0 "$server" 2>/dev/null; do
+            sleep 0.2
+        done
+        kill "$server" 2>/dev/null
+    ) </dev/null >/dev/null 2>&1 &
+    X_WATCHERS+=($!)
+}
+
+# Starts one more bare Xvfb (1280x1024x24, 96 dpi) beside the first, for a test that needs two
+# displays; sets X2_DISPLAY. stop_x ends it with the rest. Usage: start_second_x FOLDER
+start_second_x() {
+    local dir=$1 _
+    rm -f "$dir/displayfd2"
+    Xvfb -displayfd 4 -screen 0 1280x1024x24 -nolisten tcp -noreset \
+        4>"$dir/displayfd2" >"$dir/xvfb2.log" 2>&1 &
+    local xvfb=$!
+    X_PIDS+=("$xvfb")
+    watch_server "$xvfb"
+    for _ in $(seq 600); do
+        [[ -s $dir/displayfd2 ]] && break
+        kill -0 "$xvfb" 2>/dev/null || break
+        sleep 0.05
+    done
+    [[ -s $dir/displayfd2 ]] || { echo "the second Xvfb did not start" >&2; return 1; }
+    X2_DISPLAY=:$(tr -d '\n' <"$dir/displayfd2")
 }
 
 # Returns once the window manager has announced itself on the root window.
@@ -125,6 +179,9 @@ stop_x() {
     for pid in "${X_PIDS[@]}"; do kill "$pid" 2>/dev/null || true; done
     for pid in "${X_PIDS[@]}"; do wait "$pid" 2>/dev/null || true; done
     X_PIDS=()
+    for pid in "${X_WATCHERS[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${X_WATCHERS[@]}"; do wait "$pid" 2>/dev/null || true; done
+    X_WATCHERS=()
 }
 
 # Waits up to the given seconds for a child process to end; sets rc to its exit code, or to

@@ -38,6 +38,7 @@ for end in "server dies" "connection killed"; do
     if ! window=$(find_window 60); then
         fail "$end: the window did not appear"
         kill "$pid" 2>/dev/null
+        stop_x
         continue
     fi
     point_at "$window" "$BUTTON3_X" "$BUTTON3_Y"

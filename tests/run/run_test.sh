@@ -22,7 +22,6 @@ check() { # check DESCRIPTION COMMAND...
 
 export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 readonly SCREEN_W=1280 SCREEN_H=1024
 # The places of the window's elements in its client area, as the build wrote them.
 # shellcheck source=/dev/null
@@ -66,6 +65,12 @@ a platform that does not exist|QT_QPA_PLATFORM=bogus DISPLAY=:0||no Qt platform 
 a platform asked for on the command line|DISPLAY=:0|-platform bogus|no Qt platform "bogus" (-platform)
 a display given on the command line|DISPLAY=:0|-display :99999|display :99999 (-display)
 a Wayland session without XWayland|WAYLAND_DISPLAY=wayland-0 DISPLAY=||needs XWayland
+-display without its value|DISPLAY=:0|-display|-display needs the display to open the window on
+-platform without its value|DISPLAY=:0|-platform|-platform needs the name of a Qt platform
+the offscreen platform|QT_QPA_PLATFORM=offscreen DISPLAY=:0||"offscreen" (QT_QPA_PLATFORM) shows no window
+-platform minimal with a scale|QT_SCALE_FACTOR=2 DISPLAY=:0|-platform minimal|"minimal" (-platform) shows no window
+the vnc platform, which would listen on the network|QT_QPA_PLATFORM=vnc DISPLAY=:0||"vnc" (QT_QPA_PLATFORM) shows no window
+the linuxfb platform|QT_QPA_PLATFORM=linuxfb DISPLAY=:0||"linuxfb" (QT_QPA_PLATFORM) shows no window
 CASES
 
 # --- --help and --version answer on stdout with 0 and need no display.
@@ -88,7 +93,8 @@ stop_x
 check "8-bit screen: exit code 1 (got $rc)" test "$rc" -eq 1
 check "8-bit screen: one line on stderr ($(head -c 200 "$out/depth.err"))" \
     test "$(wc -l <"$out/depth.err")" -eq 1
-check "8-bit screen: the line names the colour depth" grep -q 'colour depth' "$out/depth.err"
+check "8-bit screen: the line names the colour depth and its unit" \
+    grep -q 'colour depth of 8 bits per pixel .* at least 15 bits per pixel' "$out/depth.err"
 
 # --- A private X server on a free display, and the window manager.
 start_x "$out" size=${SCREEN_W}x$SCREEN_H || exit 1
@@ -302,7 +308,7 @@ fi
 
 # --- Nonsense scales: one line on stderr, and a window that fits the screen.
 if command -v xrdb >/dev/null; then
-    while IFS='|' read -r what settings xft expected; do
+    while IFS='|' read -r what settings xft width expected; do
         echo "Xft.dpi: $xft" | xrdb -merge
         # shellcheck disable=SC2086
         start_program env $settings "$program"
@@ -316,16 +322,72 @@ if command -v xrdb >/dev/null; then
         check "$what: one line on stderr ($(head -c 200 "$out/program.err"))" \
             test "$(wc -l <"$out/program.err")" -eq 1
         check "$what: the line says '$expected'" grep -qF -- "$expected" "$out/program.err"
+        check "$what: the line names no figure of Qt's" \
+            bash -c "! grep -qE '104\.167|4\.6875|inf|factor of -' '$out/program.err'"
+        if [[ -n $width ]]; then
+            check "$what: the client area is $width wide (got $w)" test "$w" = "$width"
+        fi
         xdotool windowactivate --sync "$window" key alt+F4
         wait_program
         check "$what: closing exits with 0 (got $rc)" test "$rc" = 0
     done <<'CASES'
-QT_SCALE_FACTOR=-1|QT_SCALE_FACTOR=-1|96|going on at a scale factor of 1
-QT_SCALE_FACTOR=0|QT_SCALE_FACTOR=0|96|going on at a scale factor of 1
-QT_SCALE_FACTOR=1000|QT_SCALE_FACTOR=1000|96|going on at a scale factor of 1.75
-QT_FONT_DPI=10000|QT_FONT_DPI=10000|96|going on at a scale factor of 1.75
-Xft.dpi 1|QT_SCALE_FACTOR=1|1|going on at 72 dpi
+QT_SCALE_FACTOR=-1|QT_SCALE_FACTOR=-1|96|724|QT_SCALE_FACTOR=-1 is not a usable scale factor; going on at a scale factor of 1
+QT_SCALE_FACTOR=-1 at 192 dpi|QT_SCALE_FACTOR=-1|192|1267|QT_SCALE_FACTOR=-1 is not a usable scale factor, and with Xft.dpi 192
+QT_SCALE_FACTOR=0|QT_SCALE_FACTOR=0|96|724|going on at a scale factor of 1
+QT_SCALE_FACTOR=1000|QT_SCALE_FACTOR=1000|96|1267|going on at a scale factor of 1.75
+QT_SCALE_FACTOR=1e308|QT_SCALE_FACTOR=1e308|96|1267|with QT_SCALE_FACTOR=1e308 the 724 × 308 window
+QT_SCALE_FACTOR=1e-7|QT_SCALE_FACTOR=1e-7|96|543|with QT_SCALE_FACTOR=1e-7 the texts are too small to read; going on at a scale factor of 0.75
+QT_SCREEN_SCALE_FACTORS=1e-300|QT_SCREEN_SCALE_FACTORS=1e-300|96|543|QT_SCREEN_SCALE_FACTORS=1e-300
+QT_FONT_DPI=10000|QT_FONT_DPI=10000|96|1267|with QT_FONT_DPI=10000 the 724 × 308 window does not fit the 1280 × 1024 screen; going on at a scale factor of 1.75
+QT_SCALE_FACTOR=1.5 and QT_FONT_DPI=300|QT_SCALE_FACTOR=1.5 QT_FONT_DPI=300|96|1267|with QT_SCALE_FACTOR=1.5 and QT_FONT_DPI=300 the
+192 dpi on a screen 1280 wide|LC_ALL=C.UTF-8|192|1267|with Xft.dpi 192 the 724 × 308 window does not fit the 1280 × 1024 screen; going on at a scale factor of 1.75
+QT_ENABLE_HIGHDPI_SCALING=0 at 192 dpi|QT_ENABLE_HIGHDPI_SCALING=0|192|724|with Xft.dpi 192 and QT_ENABLE_HIGHDPI_SCALING=0 the window is not scaled
+Xft.dpi 1|QT_SCALE_FACTOR=1|1|724|going on at 72 dpi
 CASES
+    echo "Xft.dpi: 96" | xrdb -merge
+
+    # --- One application, made once: the scale is corrected without a second one, so the
+    # display given on the command line holds. With -display naming this server and DISPLAY
+    # another (or none), the window opens here at the corrected scale and nowhere else.
+    mkdir -p "$out/second"
+    if start_second_x "$out/second"; then
+        for other in "$X2_DISPLAY" ""; do
+            start_program env DISPLAY="$other" QT_SCALE_FACTOR=2 "$program" -display "$DISPLAY"
+            wait_centred 1
+            what="-display $DISPLAY, DISPLAY='$other', QT_SCALE_FACTOR=2"
+            check "$what: the window opens here at 1.75 (${w}x$h)" test "${w}x$h" = 1267x539
+            check "$what: the line ($(head -c 200 "$out/program.err"))" \
+                grep -qF 'with QT_SCALE_FACTOR=2 the 724 × 308 window does not fit the 1280 × 1024 screen; going on at a scale factor of 1.75' "$out/program.err"
+            check "$what: one line on stderr" test "$(wc -l <"$out/program.err")" -eq 1
+            check "$what: no window on $X2_DISPLAY" \
+                bash -c "! DISPLAY=$X2_DISPLAY xdotool search --class '^Dormivista\$' >/dev/null 2>&1"
+            xdotool windowactivate --sync "$window" key alt+F4
+            wait_program
+            check "$what: closing exits with 0 (got $rc)" test "$rc" = 0
+        done
+    else
+        fail "a second X server starts"
+    fi
+
+    # --- Two monitors of 640 x 1024 side by side: Qt opens the window on the first, so the
+    # scale is judged against that monitor, not the whole 1280 x 1024 screen.
+    if xrandr --setmonitor left 640/169x1024/271+0+0 screen >/dev/null 2>&1 &&
+        xrandr --setmonitor right 640/169x1024/271+640+0 none >/dev/null 2>&1; then
+        start_program
+        sleep 0.5
+        read -r w h < <(xwininfo -id "$window" | sed -n 's/.*Width: *//p; s/.*Height: *//p' |
+            tr '\n' ' ')
+        check "two monitors: the window is drawn at 0.75 (${w}x$h)" test "${w}x$h" = 543x231
+        check "two monitors: the line ($(head -c 200 "$out/program.err"))" \
+            grep -qF 'the 724 × 308 window does not fit the 640 × 1024 screen; going on at a scale factor of 0.75' "$out/program.err"
+        xdotool windowactivate --sync "$window" key alt+F4
+        wait_program
+        check "two monitors: closing exits with 0 (got $rc)" test "$rc" = 0
+        xrandr --delmonitor left >/dev/null 2>&1
+        xrandr --delmonitor right >/dev/null 2>&1
+    else
+        fail "xrandr makes two monitors on Xvfb"
+    fi
     echo "Xft.dpi: 96" | xrdb -merge
 fi
 

@@ -5,6 +5,8 @@
 #include "screencheck.h"
 #include "startup.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <cmath>
@@ -15,7 +17,7 @@ using namespace dormivista;
 namespace {
 
 using Request = CommandLine::Request;
-using Verdict = ScaleChoice::Verdict;
+using Verdict = ScalePlan::Verdict;
 
 QStringList toList(const std::vector<std::string> &strings)
 {
@@ -25,9 +27,6 @@ QStringList toList(const std::vector<std::string> &strings)
     }
     return list;
 }
-
-constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-constexpr double kInf = std::numeric_limits<double>::infinity();
 
 } // namespace
 
@@ -40,9 +39,13 @@ class TestStartup : public QObject
 private slots:
     void commandLine_data();
     void commandLine();
+    void missingValue();
     void helpAndVersion();
     void scale_data();
     void scale();
+    void platforms_data();
+    void platforms();
+    void depthLine();
     void failure_data();
     void failure();
 };
@@ -134,6 +137,23 @@ void TestStartup::commandLine()
     QCOMPARE(line.request, request);
     qtArguments.prepend(QStringLiteral("/usr/bin/dormivista"));
     QCOMPARE(toList(line.qtArguments), qtArguments);
+    // Only an option at the very end lacks its value.
+    const bool lastTakesValue = !arguments.isEmpty() && !arguments.contains(QStringLiteral("--")) &&
+                                (arguments.last() == QStringLiteral("-display") ||
+                                 arguments.last() == QStringLiteral("-platform"));
+    QCOMPARE(line.missingValue.empty(), !lastTakesValue);
+}
+
+// An option that needs a value and ends the line is named, so that its one line can say so.
+void TestStartup::missingValue()
+{
+    for (const char *option : {"-display", "--display", "-platform", "--platform"}) {
+        const char *argv[] = {"dormivista", "-display", ":7", option, nullptr};
+        const CommandLine line = readCommandLine(4, argv);
+        const std::string expected =
+            std::string(option).ends_with("display") ? "-display" : "-platform";
+        QCOMPARE(QString::fromStdString(line.missingValue), QString::fromStdString(expected));
+    }
 }
 
 void TestStartup::helpAndVersion()
@@ -144,84 +164,270 @@ void TestStartup::helpAndVersion()
         QVERIFY2(help.contains(QLatin1StringView(option)), option);
     }
     QVERIFY(help.endsWith(QLatin1Char('\n')));
+    // Every exit status the manual page lists, and what gives 0 and 1 there.
+    QFile manual(QStringLiteral(DORMIVISTA_MANUAL_PAGE));
+    QVERIFY2(manual.open(QIODevice::ReadOnly), DORMIVISTA_MANUAL_PAGE);
+    const QString page = QString::fromUtf8(manual.readAll());
+    const QString statuses =
+        page.section(QStringLiteral(".SH EXIT STATUS"), 1).section(QStringLiteral(".SH "), 0, 0);
+    QVERIFY(!statuses.isEmpty());
+    static const QRegularExpression bold(QStringLiteral("^\\.BR? (.+?)(?: [.,;]?)?$"),
+                                         QRegularExpression::MultilineOption);
+    const QString helpStatuses = help.section(QStringLiteral("Exit status:"), 1);
+    int seen = 0;
+    for (const QRegularExpressionMatch &match : bold.globalMatch(statuses)) {
+        const QString word = match.captured(1).remove(QLatin1Char('\\'));
+        QVERIFY2(helpStatuses.contains(word), qPrintable(word));
+        ++seen;
+    }
+    QVERIFY2(seen >= 8, qPrintable(QString::number(seen))); // 0, Esc, --help, --version, 1, …
     QCOMPARE(QString::fromStdString(versionText("1.2.3")), QStringLiteral("dormivista 1.2.3\n"));
 }
 
 void TestStartup::scale_data()
 {
-    QTest::addColumn<double>("factor");
-    QTest::addColumn<double>("dpi");
+    // Each setting as the user gave it; a null string where it is not set.
+    QTest::addColumn<QString>("scaleFactor");   // QT_SCALE_FACTOR
+    QTest::addColumn<QString>("screenFactors"); // QT_SCREEN_SCALE_FACTORS
+    QTest::addColumn<QString>("fontDpi");       // QT_FONT_DPI
+    QTest::addColumn<QString>("highDpi");       // QT_ENABLE_HIGHDPI_SCALING
+    QTest::addColumn<QString>("xftDpi");        // the X resource
     QTest::addColumn<QSize>("screen");
     QTest::addColumn<Verdict>("verdict");
     QTest::addColumn<double>("usedFactor");
     QTest::addColumn<int>("usedDpi");
+    QTest::addColumn<QStringList>("said"); // parts of the line, in order
+    QTest::addColumn<QStringList>("unsaid");
 
+    const QString no;
     const QSize sxga(1280, 1024);
-    QTest::newRow("96 dpi") << 1.0 << 96.0 << sxga << Verdict::Sound << 1.0 << 96;
-    QTest::newRow("144 dpi") << 1.5 << 96.0 << sxga << Verdict::Sound << 1.5 << 96;
-    QTest::newRow("a fraction that fits") << 1.1 << 96.0 << sxga << Verdict::Sound << 1.1 << 96;
-    QTest::newRow("192 dpi on a 4K screen")
-        << 2.0 << 96.0 << QSize(3840, 2160) << Verdict::Sound << 2.0 << 96;
-    QTest::newRow("the smallest readable")
-        << kMinScaleFactor << 96.0 << sxga << Verdict::Sound << kMinScaleFactor << 96;
-    QTest::newRow("exactly the screen's width")
-        << 2.0 << 96.0 << QSize(1448, 616) << Verdict::Sound << 2.0 << 96;
-    QTest::newRow("dpi at the low bound") << 1.0 << 72.0 << sxga << Verdict::Sound << 1.0 << 72;
-    QTest::newRow("dpi at the high bound") << 1.0 << 192.0 << sxga << Verdict::Sound << 1.0 << 192;
+    const QStringList none;
+    const auto row = [](const char *name) -> QTestData & { return QTest::newRow(name); };
 
-    QTest::newRow("-1") << -1.0 << 96.0 << sxga << Verdict::Replaced << 1.0 << 96;
-    QTest::newRow("0") << 0.0 << 96.0 << sxga << Verdict::Replaced << 1.0 << 96;
-    QTest::newRow("not a number") << kNan << 96.0 << sxga << Verdict::Replaced << 1.0 << 96;
-    QTest::newRow("infinite") << kInf << 96.0 << sxga << Verdict::Replaced << 1.0 << 96;
-    QTest::newRow("1000") << 1000.0 << 96.0 << sxga << Verdict::Replaced << 1.75 << 96;
-    QTest::newRow("QT_FONT_DPI=10000")
-        << 10000 / 96.0 << 96.0 << sxga << Verdict::Replaced << 1.75 << 96;
-    QTest::newRow("192 dpi on a small screen")
-        << 2.0 << 96.0 << sxga << Verdict::Replaced << 1.75 << 96;
-    QTest::newRow("too high for the height")
-        << 3.0 << 96.0 << QSize(3000, 700) << Verdict::Replaced << 2.25 << 96;
-    QTest::newRow("0.01") << 0.01 << 96.0 << sxga << Verdict::Replaced << kMinScaleFactor << 96;
-    QTest::newRow("-1 on a small screen")
-        << -1.0 << 96.0 << QSize(640, 480) << Verdict::Replaced << 0.75 << 96;
-    QTest::newRow("1 on a small screen")
-        << 1.0 << 96.0 << QSize(640, 480) << Verdict::Replaced << 0.75 << 96;
-    QTest::newRow("Xft.dpi 1") << 1.0 << 1.0 << sxga << Verdict::Replaced << 1.0 << 72;
-    QTest::newRow("dpi 0") << 1.0 << 0.0 << sxga << Verdict::Replaced << 1.0 << 72;
-    QTest::newRow("dpi not a number") << 1.0 << kNan << sxga << Verdict::Replaced << 1.0 << 96;
-    QTest::newRow("dpi 10000") << 1.0 << 10000.0 << sxga << Verdict::Replaced << 1.0 << 192;
-    QTest::newRow("both wrong") << 1000.0 << 1.0 << sxga << Verdict::Replaced << 1.75 << 72;
+    row("nothing set") << no << no << no << no << no << sxga << Verdict::AsAsked << 1.0 << 96
+                       << none << none;
+    row("Xft.dpi 144") << no << no << no << no << "144" << sxga << Verdict::AsAsked << 1.5 << 96
+                       << none << none;
+    row("Xft.dpi 120") << no << no << no << no << "120" << sxga << Verdict::AsAsked << 1.25 << 96
+                       << none << none;
+    row("Xft.dpi 72: the texts take the density")
+        << no << no << no << no << "72" << sxga << Verdict::AsAsked << 1.0 << 72 << none << none;
+    row("192 dpi on a 4K screen") << no << no << no << no << "192" << QSize(3840, 2160)
+                                  << Verdict::AsAsked << 2.0 << 96 << none << none;
+    row("192 dpi, exactly the screen's width") << no << no << no << no << "192" << QSize(1448, 616)
+                                               << Verdict::AsAsked << 2.0 << 96 << none << none;
+    row("QT_SCALE_FACTOR=1.1") << "1.1" << no << no << no << no << sxga << Verdict::AsAsked << 1.1
+                               << 96 << none << none;
+    row("QT_SCALE_FACTOR=0.5 at 192 dpi") << "0.5" << no << no << no << "192" << sxga
+                                          << Verdict::AsAsked << 1.0 << 96 << none << none;
+    row("QT_SCREEN_SCALE_FACTORS=1.5") << no << "1.5" << no << no << "192" << sxga
+                                       << Verdict::AsAsked << 1.5 << 96 << none << none;
+    row("QT_SCREEN_SCALE_FACTORS by name") << no << "screen=1.5" << no << no << no << sxga
+                                           << Verdict::AsAsked << 1.5 << 96 << none << none;
+    row("scaling off at 96 dpi") << no << no << no << "0" << no << sxga << Verdict::AsAsked << 1.0
+                                 << 96 << none << none;
+    row("scaling off, QT_FONT_DPI=120 asked for")
+        << no << no << "120"
+        << "0"
+        << "192" << sxga << Verdict::AsAsked << 1.0 << 120 << none << none;
+    row("scaling off, the screen factor set")
+        << no << "2" << no << "0"
+        << "192" << QSize(3840, 2160) << Verdict::AsAsked << 2.0 << 96 << none << none;
+    row("empty values are not set")
+        << ""
+        << ""
+        << ""
+        << "" << no << sxga << Verdict::AsAsked << 1.0 << 96 << none << none;
 
-    QTest::newRow("a screen too small")
-        << 1.0 << 96.0 << QSize(320, 240) << Verdict::Impossible << 0.0 << 0;
-    QTest::newRow("no screen") << 1.0 << 96.0 << QSize(0, 0) << Verdict::Impossible << 0.0 << 0;
+    // Nonsense by itself: left out, and named as given.
+    row("QT_SCALE_FACTOR=-1") << "-1" << no << no << no << no << sxga << Verdict::Replaced << 1.0
+                              << 96
+                              << QStringList{"QT_SCALE_FACTOR=-1 is not a usable scale factor",
+                                             "; going on at a scale factor of 1"}
+                              << QStringList{"-2", "dpi"};
+    row("QT_SCALE_FACTOR=-1 at 192 dpi")
+        << "-1" << no << no << no << "192" << sxga << Verdict::Replaced << 1.75 << 96
+        << QStringList{"QT_SCALE_FACTOR=-1 is not a usable scale factor",
+                       ", and with Xft.dpi 192 the 724 × 308 window does not fit the 1280 × "
+                       "1024 screen",
+                       "; going on at a scale factor of 1.75"}
+        << QStringList{"-2"};
+    row("QT_SCALE_FACTOR=0") << "0" << no << no << no << no << sxga << Verdict::Replaced << 1.0
+                             << 96 << QStringList{"QT_SCALE_FACTOR=0 is not"} << none;
+    row("QT_SCALE_FACTOR=nan") << "nan" << no << no << no << no << sxga << Verdict::Replaced << 1.0
+                               << 96 << QStringList{"QT_SCALE_FACTOR=nan is not"} << none;
+    row("QT_SCALE_FACTOR=inf") << "inf" << no << no << no << no << sxga << Verdict::Replaced << 1.0
+                               << 96 << QStringList{"QT_SCALE_FACTOR=inf is not"} << none;
+    row("QT_SCALE_FACTOR=abc") << "abc" << no << no << no << no << sxga << Verdict::Replaced << 1.0
+                               << 96 << QStringList{"QT_SCALE_FACTOR=abc is not"} << none;
+    row("QT_SCREEN_SCALE_FACTORS=-1")
+        << no << "-1" << no << no << no << sxga << Verdict::Replaced << 1.0 << 96
+        << QStringList{"QT_SCREEN_SCALE_FACTORS=-1 is not"} << none;
+    row("QT_FONT_DPI=-5") << no << no << "-5" << no << no << sxga << Verdict::Replaced << 1.0 << 96
+                          << QStringList{"QT_FONT_DPI=-5 is not a usable dpi",
+                                         "; going on at 96 dpi"}
+                          << none;
+    row("QT_ENABLE_HIGHDPI_SCALING=false")
+        << no << no << no << "false"
+        << "144" << sxga << Verdict::Replaced << 1.5 << 96
+        << QStringList{"QT_ENABLE_HIGHDPI_SCALING=false is not a number",
+                       "; going on at a scale factor of 1.5"}
+        << none;
+
+    // What only the screen can tell, named by the settings that asked for it.
+    row("QT_SCALE_FACTOR=1000") << "1000" << no << no << no << no << sxga << Verdict::Replaced
+                                << 1.75 << 96
+                                << QStringList{"with QT_SCALE_FACTOR=1000 the 724 × 308 window "
+                                               "does not fit the 1280 × 1024 screen",
+                                               "; going on at a scale factor of 1.75"}
+                                << none;
+    row("QT_SCALE_FACTOR=1e308 at 192 dpi")
+        << "1e308" << no << no << no << "192" << sxga << Verdict::Replaced << 1.75 << 96
+        << QStringList{"with QT_SCALE_FACTOR=1e308 and Xft.dpi 192 the"} << QStringList{"inf"};
+    row("QT_SCREEN_SCALE_FACTORS=1000")
+        << no << "1000" << no << no << no << sxga << Verdict::Replaced << 1.75 << 96
+        << QStringList{"with QT_SCREEN_SCALE_FACTORS=1000 the"} << none;
+    row("QT_FONT_DPI=10000") << no << no << "10000" << no << no << sxga << Verdict::Replaced << 1.75
+                             << 96
+                             << QStringList{"with QT_FONT_DPI=10000 the 724 × 308 window does "
+                                            "not fit the 1280 × 1024 screen",
+                                            "; going on at a scale factor of 1.75"}
+                             << QStringList{"104.167"};
+    row("Xft.dpi 10000") << no << no << no << no << "10000" << sxga << Verdict::Replaced << 1.75
+                         << 96 << QStringList{"with Xft.dpi 10000 the"} << none;
+    row("QT_SCALE_FACTOR=1.5 and QT_FONT_DPI=300")
+        << "1.5" << no << "300" << no << no << sxga << Verdict::Replaced << 1.75 << 96
+        << QStringList{"with QT_SCALE_FACTOR=1.5 and QT_FONT_DPI=300 the"} << QStringList{"4.6875"};
+    row("192 dpi on a small screen")
+        << no << no << no << no << "192" << sxga << Verdict::Replaced << 1.75 << 96
+        << QStringList{"with Xft.dpi 192 the 724 × 308 window"} << none;
+    row("too high for the height")
+        << "3" << no << no << no << no << QSize(3000, 700) << Verdict::Replaced << 2.25 << 96
+        << QStringList{"3000 × 700"} << none;
+    row("QT_SCALE_FACTOR=0.01") << "0.01" << no << no << no << no << sxga << Verdict::Replaced
+                                << 0.75 << 96
+                                << QStringList{"with QT_SCALE_FACTOR=0.01 the texts are too small "
+                                               "to read",
+                                               "; going on at a scale factor of 0.75"}
+                                << none;
+    row("QT_SCALE_FACTOR=1e-7") << "1e-7" << no << no << no << no << sxga << Verdict::Replaced
+                                << 0.75 << 96 << QStringList{"QT_SCALE_FACTOR=1e-7"} << none;
+    row("QT_SCREEN_SCALE_FACTORS=1e-300")
+        << no << "1e-300" << no << no << no << sxga << Verdict::Replaced << 0.75 << 96
+        << QStringList{"QT_SCREEN_SCALE_FACTORS=1e-300"} << none;
+    row("1 on a small screen") << no << no << no << no << no << QSize(640, 480) << Verdict::Replaced
+                               << 0.75 << 96
+                               << QStringList{"the 724 × 308 window does not fit the 640 × 480"}
+                               << QStringList{"with"};
+    row("QT_SCALE_FACTOR=-1 on a small screen")
+        << "-1" << no << no << no << no << QSize(640, 480) << Verdict::Replaced << 0.75 << 96
+        << QStringList{"QT_SCALE_FACTOR=-1 is not"} << none;
+    row("Xft.dpi 1") << "1" << no << no << no << "1" << sxga << Verdict::Replaced << 1.0 << 72
+                     << QStringList{"with Xft.dpi 1 the texts cannot be read",
+                                    "; going on at 72 dpi"}
+                     << QStringList{"scale factor"};
+    row("QT_FONT_DPI=1") << no << no << "1" << no << no << sxga << Verdict::Replaced << 1.0 << 72
+                         << QStringList{"with QT_FONT_DPI=1 the texts"} << none;
+    row("scaling off at 192 dpi")
+        << no << no << no << "0"
+        << "192" << sxga << Verdict::Replaced << 1.0 << 96
+        << QStringList{"with Xft.dpi 192 and QT_ENABLE_HIGHDPI_SCALING=0 the window is not "
+                       "scaled",
+                       "; going on at 96 dpi"}
+        << none;
+    row("scaling off, QT_FONT_DPI=300") << no << no << "300"
+                                        << "0" << no << sxga << Verdict::Replaced << 1.0 << 192
+                                        << QStringList{"QT_FONT_DPI=300 and "
+                                                       "QT_ENABLE_HIGHDPI_SCALING=0 the texts do "
+                                                       "not fit"}
+                                        << none;
+    row("both wrong") << "1000" << no << no << no << "1" << sxga << Verdict::Replaced << 1.75 << 72
+                      << QStringList{"; going on at a scale factor of 1.75 and 72 dpi"} << none;
+
+    row("a screen too small") << no << no << no << no << no << QSize(320, 240)
+                              << Verdict::Impossible << 0.0 << 0
+                              << QStringList{"the 724 × 308 window does not fit the 320 × 240 "
+                                             "screen at any readable scale"}
+                              << none;
+    row("no screen") << no << no << no << no << no << QSize(0, 0) << Verdict::Impossible << 0.0 << 0
+                     << QStringList{"0 × 0"} << none;
 }
 
-// A scale is kept where the window fits and its texts can be read; elsewhere the nearest sound
-// one replaces it, and the reason is given; where none fits, there is no window.
+// The scale from what the user set, as Qt would apply it: kept where the window fits and its
+// texts can be read; elsewhere the nearest sound one, with one line that names the settings
+// and their values as given; where none fits, no window.
 void TestStartup::scale()
 {
-    QFETCH(double, factor);
-    QFETCH(double, dpi);
+    QFETCH(QString, scaleFactor);
+    QFETCH(QString, screenFactors);
+    QFETCH(QString, fontDpi);
+    QFETCH(QString, highDpi);
+    QFETCH(QString, xftDpi);
     QFETCH(QSize, screen);
     QFETCH(Verdict, verdict);
     QFETCH(double, usedFactor);
     QFETCH(int, usedDpi);
+    QFETCH(QStringList, said);
+    QFETCH(QStringList, unsaid);
+    const auto setting = [](const QString &value) {
+        return value.isNull() ? std::nullopt : std::optional(value.toStdString());
+    };
 
-    const ScaleChoice choice = chooseScale({factor, dpi}, screen);
-    QCOMPARE(choice.verdict, verdict);
-    QCOMPARE(choice.reason.isEmpty(), verdict == Verdict::Sound);
-    QVERIFY2(!choice.reason.contains(QLatin1Char('\n')), qPrintable(choice.reason));
+    const ScalePlan plan = planScale({setting(scaleFactor), setting(screenFactors),
+                                      setting(fontDpi), setting(highDpi), setting(xftDpi)},
+                                     screen);
+    const QString line = QString::fromStdString(plan.line);
+    QCOMPARE(plan.verdict, verdict);
+    QCOMPARE(line.isEmpty(), verdict == Verdict::AsAsked);
+    QVERIFY2(!line.contains(QLatin1Char('\n')), qPrintable(line));
+    qsizetype at = 0;
+    for (const QString &part : said) {
+        const qsizetype found = line.indexOf(part, at);
+        QVERIFY2(found >= 0, qPrintable(QStringLiteral("'%1' not in '%2'").arg(part, line)));
+        at = found + part.size();
+    }
+    for (const QString &part : unsaid) {
+        QVERIFY2(!line.contains(part), qPrintable(line));
+    }
     if (verdict == Verdict::Impossible) {
-        QVERIFY2(choice.reason.contains(
-                     QStringLiteral("%1 × %2").arg(screen.width()).arg(screen.height())),
-                 qPrintable(choice.reason));
         return;
     }
-    QCOMPARE(choice.scale.factor, usedFactor);
-    QCOMPARE(soundDpi(choice.scale.dpi), usedDpi);
-    // The window that results fits the screen.
-    QVERIFY(724 * choice.scale.factor <= screen.width());
-    QVERIFY(308 * choice.scale.factor <= screen.height());
+    QCOMPARE(plan.scale.factor, usedFactor);
+    QCOMPARE(soundDpi(plan.scale.dpi), usedDpi);
+    // The window that results fits the screen, and the judge of the running scale agrees.
+    QVERIFY(soundScale({plan.scale.factor, double(usedDpi)}, screen.width(), screen.height()));
+}
+
+void TestStartup::platforms_data()
+{
+    QTest::addColumn<QString>("platform");
+    QTest::addColumn<int>("shows"); // 1 yes, 0 no, -1 left to Qt
+
+    QTest::newRow("xcb") << "xcb" << 1;
+    QTest::newRow("xcb with options") << "xcb:nomitshm" << 1;
+    QTest::newRow("wayland") << "wayland" << 1;
+    QTest::newRow("wayland-egl") << "wayland-egl" << 1;
+    for (const char *elsewhere : {"offscreen", "minimal", "vnc", "linuxfb", "eglfs", "minimalegl",
+                                  "vkkhrdisplay", "offscreen:size=100x100"}) {
+        QTest::addRow("%s", elsewhere) << elsewhere << 0;
+    }
+    QTest::newRow("bogus") << "bogus" << -1;
+}
+
+// Only the platforms that show a window on this machine's display run the exercise.
+void TestStartup::platforms()
+{
+    QFETCH(QString, platform);
+    QFETCH(int, shows);
+    const std::optional<bool> answer = showsWindowHere(platform.toStdString());
+    QCOMPARE(answer ? int(*answer) : -1, shows);
+}
+
+void TestStartup::depthLine()
+{
+    const QString line = QString::fromStdString(colourDepthLine(8));
+    QCOMPARE(line, QStringLiteral("the screen's colour depth of 8 bits per pixel is too low: the "
+                                  "pictures need at least 15 bits per pixel"));
 }
 
 void TestStartup::failure_data()

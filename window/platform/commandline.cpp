@@ -37,12 +37,14 @@ CommandLine readCommandLine(int argc, const char *const *argv)
             if (line.request == CommandLine::Request::Run) {
                 line.request = CommandLine::Request::Version;
             }
-        } else if (isOption(argument, "platform") && i + 1 < argc) {
-            line.platform = argv[++i];
-            platformGiven = true;
-        } else if (isOption(argument, "display") && i + 1 < argc) {
-            line.display = argv[++i];
-            displayGiven = true;
+        } else if (isOption(argument, "platform") || isOption(argument, "display")) {
+            const bool platform = isOption(argument, "platform");
+            if (i + 1 == argc) {
+                line.missingValue = platform ? "-platform" : "-display";
+            } else {
+                (platform ? line.platform : line.display) = argv[++i];
+                (platform ? platformGiven : displayGiven) = true;
+            }
         }
     }
     line.qtArguments.push_back(name);
@@ -67,14 +69,20 @@ Do not use it if you have epilepsy or are sensitive to flashing light.
 
 Options:
   -display DISPLAY  the X display to open the window on (default: $DISPLAY)
-  -platform NAME    the Qt platform to run on (default: xcb; on a Wayland session through
-                    XWayland, so that the window can stay on top)
+  -platform NAME    the Qt platform to run on: xcb (the default; on a Wayland session
+                    through XWayland, so that the window can stay on top) or wayland
   -h, --help        print this help and exit
   --version         print the version and exit
 Any other argument is ignored.
 
-Exit status: 0 when the exercise ran out or the window was closed; 1 when the window
-cannot be opened; 128 + N when signal N ended the program.
+Exit status:
+  0        the ten-minute limit ended the program, Esc was pressed or the window was
+           closed; also after --help and --version
+  1        the window could not be opened or was lost: there is no display, the display
+           or the Qt platform asked for cannot be used, the screen has fewer than 15 bits
+           per pixel, no scale gives a window that fits the screen, or the X server ended
+  128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for SIGINT (Ctrl+C),
+           129 for SIGHUP
 )";
 }
 

@@ -25,6 +25,8 @@ struct CommandLine
     // The values of those two options, empty when not given.
     std::string platform;
     std::string display;
+    // "-display" or "-platform" where the command line ends without the value it needs.
+    std::string missingValue;
 };
 
 // Reads argv[0] to argv[argc - 1]. "--help" or "-h" and "--version" answer and end the

@@ -1,7 +1,9 @@
 #pragma once
 
 #include <QSize>
-#include <QString>
+
+#include <optional>
+#include <string>
 
 namespace dormivista {
 
@@ -17,27 +19,49 @@ inline constexpr double kMinScaleFactor = 0.75; // below it the 11 px texts cann
 inline constexpr double kMinDpi = 72;
 inline constexpr double kMaxDpi = 192;
 
-struct ScaleChoice
+// What decides the scale, each exactly as the user (or the desktop) gave it; nothing where it
+// is not set. Qt reads the four variables once, when the application is made; Xft.dpi is the
+// X resource desktops set for the screen's density.
+struct ScaleSettings
+{
+    std::optional<std::string> scaleFactor;    // QT_SCALE_FACTOR
+    std::optional<std::string> screenFactors;  // QT_SCREEN_SCALE_FACTORS
+    std::optional<std::string> fontDpi;        // QT_FONT_DPI
+    std::optional<std::string> highDpiScaling; // QT_ENABLE_HIGHDPI_SCALING
+    std::optional<std::string> xftDpi;         // the X resource Xft.dpi
+};
+
+// The four variables of the process's environment (Xft.dpi comes from the X server).
+ScaleSettings scaleSettingsFromEnvironment();
+
+struct ScalePlan
 {
     enum class Verdict
     {
-        Sound,      // the scale asked for is used as it is
-        Replaced,   // the nearest sound scale, in `scale`, is used instead
-        Impossible, // no sound scale gives a window that fits the screen
+        AsAsked,    // the scale the settings give is sound: Qt is left to apply them
+        Replaced,   // the nearest sound scale, in `scale`, is given to Qt instead
+        Impossible, // no readable scale gives a window that fits the screen
     };
 
-    Verdict verdict = Verdict::Sound;
-    Scale scale;
-    // Why the scale asked for is not sound, for the one line the program prints.
-    QString reason;
+    Verdict verdict = Verdict::AsAsked;
+    Scale scale;      // what the window is drawn at
+    std::string line; // the one line for stderr (without the program's name); empty if sound
 };
 
-// Picks the scale to draw the window at on a screen of the given size in device pixels (the
-// part of it windows may take). A scale is sound when its factor is a finite number from
-// kMinScaleFactor up to the largest that fits the window on the screen, and its dpi lies from
-// kMinDpi to kMaxDpi. An unsound factor is replaced by the nearest sound one in steps of a
-// quarter (a factor that is no number at all by 1); an unsound dpi as soundDpi() does.
-ScaleChoice chooseScale(Scale asked, QSize screen);
+// Picks the scale from what the user set, as Qt 6 would apply it, and from the part of the
+// screen windows may take, in device pixels. A setting that is nonsense by itself (no number,
+// not above zero, not finite) is left out and named. A scale is sound when its factor is from
+// kMinScaleFactor up to the largest at which the 724 × 308 window fits the screen, and its dpi
+// lies from kMinDpi to kMaxDpi; where Qt's own scaling is turned off, a density from Xft.dpi
+// above 96 no longer scales the window, so its texts keep the layout's 96 dpi. Otherwise the
+// nearest sound factor in quarter steps replaces it (1 for a factor that is no number). The
+// line names the settings and the values as the user gave them, never a figure Qt derives.
+// Nothing here can overflow: every figure is a double, and sizes come in as ints.
+ScalePlan planScale(const ScaleSettings &settings, QSize screen);
+
+// Judges the scale Qt gave once the application is up (the screen in device pixels, from
+// 64-bit arithmetic on Qt's rectangles): true where the window fits and its texts can be read.
+bool soundScale(Scale scale, double screenWidth, double screenHeight);
 
 // The logical dpi the window's texts are sized by: the screen's, or the nearest from kMinDpi to
 // kMaxDpi where the screen's lies outside (or is no number).
@@ -45,5 +69,8 @@ int soundDpi(double dpi);
 
 // The fewest bits per pixel the pictures' colours need on the screen.
 inline constexpr int kMinColourDepth = 15;
+
+// The line for a screen of too few colours.
+std::string colourDepthLine(int depth);
 
 } // namespace dormivista

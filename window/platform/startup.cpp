@@ -5,19 +5,34 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
+#include <QRect>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QString>
 #include <QtGlobal>
 
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef DORMIVISTA_HAVE_XCB
+#include <xcb/xcb.h>
+#ifdef DORMIVISTA_HAVE_XCB_RANDR
+#include <xcb/randr.h>
+#endif
+#endif
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace dormivista {
@@ -36,8 +51,11 @@ QtMessageHandler g_previous = nullptr;
 QList<HeldMessage> g_held;
 PlatformFacts g_facts;
 
+void removeRuntimeFolder();
+
 [[noreturn]] void fail(const std::string &line)
 {
+    removeRuntimeFolder();
     std::fprintf(stderr, "dormivista: %s\n", line.c_str());
     std::fflush(stderr);
     std::_Exit(1);
@@ -107,11 +125,6 @@ void keepToTheSessionBus()
     }
 }
 
-QByteArray number(double value)
-{
-    return QByteArray::number(value, 'g', 6);
-}
-
 // Qt's note when the session has no runtime folder: it makes one of its own, and the program
 // keeps nothing there.
 bool isRuntimeFolderNote(const HeldMessage &message)
@@ -120,67 +133,241 @@ bool isRuntimeFolderNote(const HeldMessage &message)
            message.text.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
-struct Measured
+// The runtime folder. Qt looks into it once as it starts (for flatpak-info). Where
+// XDG_RUNTIME_DIR is unset, missing, a file, a folder of another user or one open to others,
+// Qt 6 creates the folder named, or $TMPDIR/runtime-$USER, and nothing removes it. The
+// program hands Qt a folder Qt accepts instead: Qt's own fallback where it exists already and
+// is sound, otherwise a private one made with mkdtemp (mode 0700 by its contract), which the
+// program removes at any end it can see: its return from main, exit(), the signals whose
+// default action ends it (the handler removes the empty folder, then the signal ends the
+// process as before, so the shell sees the same 128 + n), and its own one-line failures.
+// Only an empty folder is removed (rmdir), and only the one made here.
+char g_runtimeFolder[PATH_MAX] = {};
+
+void removeRuntimeFolder()
 {
-    Scale scale;
-    QSize screen; // device pixels that windows may take
+    if (g_runtimeFolder[0] != '\0') {
+        ::rmdir(g_runtimeFolder);
+        g_runtimeFolder[0] = '\0';
+    }
+}
+
+void removeRuntimeFolderAndEnd(int signal)
+{
+    if (g_runtimeFolder[0] != '\0') {
+        ::rmdir(g_runtimeFolder); // async-signal-safe
+    }
+    std::signal(signal, SIG_DFL);
+    std::raise(signal);
+}
+
+bool soundRuntimeFolder(const QByteArray &path)
+{
+    struct stat status
+    {};
+    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+           status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
+}
+
+void giveQtASoundRuntimeFolder()
+{
+    if (soundRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"))) {
+        return;
+    }
+    const QByteArray temp = QFile::encodeName(QDir::tempPath());
+    const struct passwd *user = ::getpwuid(::geteuid());
+    if (user && user->pw_name) {
+        const QByteArray fallback = temp + "/runtime-" + user->pw_name;
+        if (soundRuntimeFolder(fallback)) {
+            qputenv("XDG_RUNTIME_DIR", fallback);
+            return;
+        }
+    }
+    QByteArray pattern = temp + "/dormivista-runtime-XXXXXX";
+    if (size_t(pattern.size()) >= sizeof g_runtimeFolder || !::mkdtemp(pattern.data())) {
+        return; // Qt cannot make one there either
+    }
+    std::memcpy(g_runtimeFolder, pattern.constData(), size_t(pattern.size()) + 1);
+    qputenv("XDG_RUNTIME_DIR", pattern);
+    std::atexit(removeRuntimeFolder);
+    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+        struct sigaction previous
+        {};
+        ::sigaction(signal, nullptr, &previous);
+        if (previous.sa_handler == SIG_DFL) { // an ignored signal stays ignored
+            struct sigaction action
+            {};
+            action.sa_handler = removeRuntimeFolderAndEnd;
+            sigemptyset(&action.sa_mask);
+            action.sa_flags = SA_RESETHAND;
+            ::sigaction(signal, &action, nullptr);
+        }
+    }
+}
+
+// The X server's own figures for the screen the window opens on, before Qt connects: its size
+// and the work area windows may take, in device pixels, and the Xft.dpi resource. Nothing when
+// the display cannot be reached (Qt then fails to start and says why).
+struct XScreenFacts
+{
+    QSize available;
+    std::optional<std::string> xftDpi;
     int depth = 0;
 };
 
-Measured measure()
+#ifdef DORMIVISTA_HAVE_XCB
+std::optional<std::string> xftDpiOf(const std::string &resources)
 {
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    if (!screen) {
-        fail("the display has no screen to open the window on");
+    static const std::string key = "Xft.dpi:";
+    size_t at = 0;
+    while (at < resources.size()) {
+        const size_t end = std::min(resources.find('\n', at), resources.size());
+        if (resources.compare(at, key.size(), key) == 0) {
+            const QByteArray value =
+                QByteArray::fromStdString(resources.substr(at + key.size(), end - at - key.size()))
+                    .trimmed();
+            return value.toStdString();
+        }
+        at = end + 1;
     }
-    Measured measured;
-    measured.scale = {screen->devicePixelRatio(), screen->logicalDotsPerInchY()};
-    measured.depth = screen->depth();
-    const double factor = measured.scale.factor;
-    if (std::isfinite(factor) && factor > 0) {
-        const QSize logical = screen->availableGeometry().size();
-        measured.screen = QSize(int(std::floor(logical.width() * factor + 0.5)),
-                                int(std::floor(logical.height() * factor + 0.5)));
-    }
-    return measured;
+    return std::nullopt;
 }
 
-// Qt's global scale factor as Qt reads it from the environment; 1 where none is given.
-double globalFactor()
+std::optional<XScreenFacts> askTheXServer(const std::string &display)
 {
-    bool ok = false;
-    const double factor = qgetenv("QT_SCALE_FACTOR").toDouble(&ok);
-    return ok ? factor : 1;
-}
-
-// Qt's device pixel ratio is its global factor times the screen's own (from the screen's dpi,
-// which Qt reads once a process, or QT_SCREEN_SCALE_FACTORS); the global one is set anew for
-// the next application.
-void setGlobalFactor(double factor)
-{
-    qputenv("QT_SCALE_FACTOR", number(factor));
-}
-
-bool usable(double factor)
-{
-    return std::isfinite(factor) && factor > 0;
-}
-
-// The one line on a scale that was replaced.
-std::string soundScaleLine(Scale asked, const ScaleChoice &choice)
-{
-    std::string line = choice.reason.toStdString() + "; going on at";
-    const bool newFactor = choice.scale.factor != asked.factor;
-    if (newFactor) {
-        line += " a scale factor of " + number(choice.scale.factor).toStdString();
+    int screenNumber = 0;
+    xcb_connection_t *connection =
+        xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
+    const auto close = qScopeGuard([connection] { xcb_disconnect(connection); });
+    if (xcb_connection_has_error(connection)) {
+        return std::nullopt;
     }
-    if (choice.scale.dpi != asked.dpi) {
-        line += (newFactor ? " and " : " ") + std::to_string(soundDpi(choice.scale.dpi)) + " dpi";
+    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
+    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
+        xcb_screen_next(&screens);
     }
-    return line;
+    if (screens.rem <= 0) {
+        return std::nullopt;
+    }
+    const xcb_screen_t *screen = screens.data;
+    XScreenFacts facts;
+    facts.depth = screen->root_depth;
+    QRect area(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+#ifdef DORMIVISTA_HAVE_XCB_RANDR
+    // Qt makes a screen of each monitor RandR 1.5 lists, and opens the window on the primary
+    // one (or the first); the window must fit that monitor, not the whole X screen.
+    if (xcb_randr_query_version_reply_t *version = xcb_randr_query_version_reply(
+            connection, xcb_randr_query_version(connection, 1, 5), nullptr)) {
+        const bool monitors = version->major_version > 1 ||
+                              (version->major_version == 1 && version->minor_version >= 5);
+        std::free(version);
+        if (monitors) {
+            if (xcb_randr_get_monitors_reply_t *reply = xcb_randr_get_monitors_reply(
+                    connection, xcb_randr_get_monitors(connection, screen->root, 1), nullptr)) {
+                std::optional<QRect> chosen;
+                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
+                     xcb_randr_monitor_info_next(&it)) {
+                    const QRect monitor(it.data->x, it.data->y, it.data->width,
+                                        it.data->height);
+                    if (!chosen || it.data->primary) {
+                        chosen = monitor;
+                    }
+                    if (it.data->primary) {
+                        break;
+                    }
+                }
+                if (chosen && chosen->isValid()) {
+                    area = *chosen;
+                }
+                std::free(reply);
+            }
+        }
+    }
+#endif
+
+    const auto property = [&](xcb_atom_t atom, xcb_atom_t type) {
+        return xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, screen->root, atom, type, 0, 1 << 16),
+            nullptr);
+    };
+    if (xcb_get_property_reply_t *reply = property(XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING)) {
+        const int length = xcb_get_property_value_length(reply);
+        if (reply->format == 8 && length > 0) {
+            facts.xftDpi = xftDpiOf(std::string(
+                static_cast<const char *>(xcb_get_property_value(reply)), size_t(length)));
+        }
+        std::free(reply);
+    }
+    // The work area of the first desktop, as EWMH window managers publish it; the screen's
+    // part of it is where the window can go.
+    const char name[] = "_NET_WORKAREA";
+    if (xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr)) {
+        if (atom->atom != XCB_ATOM_NONE) {
+            if (xcb_get_property_reply_t *reply = property(atom->atom, XCB_ATOM_CARDINAL)) {
+                if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
+                    const auto *values =
+                        static_cast<const uint32_t *>(xcb_get_property_value(reply));
+                    const QRect work(int(std::min<uint32_t>(values[0], 65535)),
+                                     int(std::min<uint32_t>(values[1], 65535)),
+                                     int(std::min<uint32_t>(values[2], 65535)),
+                                     int(std::min<uint32_t>(values[3], 65535)));
+                    if (area.intersects(work)) {
+                        area = area.intersected(work);
+                    }
+                }
+                std::free(reply);
+            }
+        }
+        std::free(atom);
+    }
+    facts.available = area.size();
+    return facts;
+}
+#else
+std::optional<XScreenFacts> askTheXServer(const std::string &)
+{
+    return std::nullopt;
+}
+#endif
+
+// Gives Qt the scale of the plan through its documented variables: with its scaling by the
+// density off, QT_SCALE_FACTOR is the whole device pixel ratio and QT_FONT_DPI the texts' dpi.
+void giveQtTheScale(Scale scale)
+{
+    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
+    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale.factor, 'g', 6));
+    qputenv("QT_FONT_DPI", QByteArray::number(soundDpi(scale.dpi)));
+    qunsetenv("QT_SCREEN_SCALE_FACTORS");
+    qunsetenv("QT_USE_PHYSICAL_DPI");
+}
+
+std::string refusal(const std::string &name, const std::string &source)
+{
+    return "the Qt platform \"" + name + "\" (" + source +
+           ") shows no window on this machine's display: the exercise runs on xcb (X11), or on "
+           "wayland where it is asked for";
 }
 
 } // namespace
+
+std::optional<bool> showsWindowHere(const std::string &platform)
+{
+    const std::string name = platform.substr(0, platform.find(':'));
+    if (name == "xcb" || name.starts_with("wayland")) {
+        return true;
+    }
+    static const char *const kElsewhere[] = {
+        "offscreen",    "minimal",  "minimalegl", "vnc",       "linuxfb", "eglfs",
+        "vkkhrdisplay", "directfb", "bsdfb",      "integrity", "haiku",   "qnx",
+        "webgl",        "wasm",     "windows",    "cocoa",     "ios",     "android"};
+    for (const char *other : kElsewhere) {
+        if (name == other) {
+            return false;
+        }
+    }
+    return std::nullopt;
+}
 
 std::string startFailure(const PlatformFacts &facts, const QStringList &messages)
 {
@@ -235,6 +422,11 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
     case CommandLine::Request::Run:
         break;
     }
+    if (!m_line.missingValue.empty()) {
+        fail(m_line.missingValue == "-display"
+                 ? "-display needs the display to open the window on, as in -display :0"
+                 : "-platform needs the name of a Qt platform, as in -platform xcb");
+    }
     for (std::string &argument : m_line.qtArguments) {
         m_argv.push_back(argument.data());
     }
@@ -258,7 +450,38 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
         g_facts.display = environment("DISPLAY");
         g_facts.displaySource = "DISPLAY";
     }
+    // Qt tries the platforms of a list ("wayland;xcb") in turn; each must show the window here.
+    for (const QString &each : QString::fromStdString(g_facts.platform).split(u';')) {
+        const std::string name = platformName(each.toStdString());
+        if (showsWindowHere(name) == false) {
+            fail(refusal(name, g_facts.platformSource));
+        }
+    }
+
     keepToTheSessionBus();
+    giveQtASoundRuntimeFolder();
+
+    m_settings = scaleSettingsFromEnvironment();
+    const std::string first =
+        platformName(QString::fromStdString(g_facts.platform).section(u';', 0, 0).toStdString());
+    if (first.empty() || first == "xcb") {
+        if (const std::optional<XScreenFacts> screen = askTheXServer(g_facts.display)) {
+            m_settings.xftDpi = screen->xftDpi;
+            const ScalePlan plan = planScale(m_settings, screen->available);
+            if (screen->depth >= kMinColourDepth) {
+                switch (plan.verdict) {
+                case ScalePlan::Verdict::AsAsked:
+                    break;
+                case ScalePlan::Verdict::Replaced:
+                    std::fprintf(stderr, "dormivista: %s\n", plan.line.c_str());
+                    giveQtTheScale(plan.scale);
+                    break;
+                case ScalePlan::Verdict::Impossible:
+                    fail(plan.line);
+                }
+            }
+        }
+    }
     g_previous = qInstallMessageHandler(holdMessage);
     g_holding = true;
 }
@@ -266,81 +489,50 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
 Startup::~Startup()
 {
     started();
-}
-
-void Startup::createApplication()
-{
     m_application.reset();
-    g_held.clear();
-    m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+    removeRuntimeFolder();
 }
 
 QApplication &Startup::application()
 {
     if (!m_application) {
-        createApplication();
-        const Measured measured = measure();
-        if (measured.depth < kMinColourDepth) {
-            fail("the screen's colour depth of " + std::to_string(measured.depth) +
-                 " bits is too low: the pictures need at least " + std::to_string(kMinColourDepth));
-        }
-        ScaleChoice choice = chooseScale(measured.scale, measured.screen);
-        if (choice.verdict != ScaleChoice::Verdict::Sound) {
-            // A dpi alone is made sound where the window reads it; a factor needs a new start.
-            if (choice.verdict == ScaleChoice::Verdict::Impossible ||
-                choice.scale.factor != measured.scale.factor) {
-                choice = startAtSoundFactor(measured.scale);
-            }
-            if (choice.verdict == ScaleChoice::Verdict::Replaced) {
-                std::fprintf(stderr, "dormivista: %s\n",
-                             soundScaleLine(measured.scale, choice).c_str());
-            }
-        }
+        m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+        judgeTheRunningScreen();
         started();
     }
     return *m_application;
 }
 
-// The screen's own factor is found first, then the screen is measured where one pixel is one
-// device pixel, then the application starts at the nearest sound factor to the one asked for.
-ScaleChoice Startup::startAtSoundFactor(Scale asked)
+// What only the running platform can tell: whether it shows a window here (a name the program
+// did not know), the screen's colours, and the scale Qt applied. Rectangles are read in 64-bit
+// arithmetic, since Qt's own sizes at a nonsense factor lie at the ends of int.
+void Startup::judgeTheRunningScreen()
 {
-    double screenFactor = asked.factor / globalFactor();
-    Measured measured;
-    bool plain = false; // one pixel is one device pixel in the application as it is
-    if (!usable(screenFactor)) {
-        setGlobalFactor(1);
-        createApplication();
-        measured = measure();
-        screenFactor = measured.scale.factor;
-        if (!usable(screenFactor)) {
-            fail("the display gives the screen no usable scale factor");
-        }
-        plain = screenFactor == 1;
+    const std::string platform = QGuiApplication::platformName().toStdString();
+    if (showsWindowHere(platform) != true) {
+        fail(refusal(platform,
+                     g_facts.platform.empty() ? "QT_QPA_PLATFORM" : g_facts.platformSource));
     }
-    if (!plain) {
-        setGlobalFactor(1 / screenFactor);
-        createApplication();
-        measured = measure();
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    if (!screen) {
+        fail("the display has no screen to open the window on");
     }
-    ScaleChoice choice = chooseScale(asked, measured.screen);
-    if (choice.verdict == ScaleChoice::Verdict::Impossible) {
-        fail(choice.reason.toStdString());
+    if (screen->depth() < kMinColourDepth) {
+        fail(colourDepthLine(screen->depth()));
     }
-    if (choice.verdict == ScaleChoice::Verdict::Sound) {
-        // Only the estimate of the screen's size made the factor look unsound.
-        choice.scale = asked;
+    const Scale scale{screen->devicePixelRatio(), screen->logicalDotsPerInchY()};
+    const QRect area = screen->availableGeometry();
+    const double width = (qint64(area.right()) - area.left() + 1) * scale.factor;
+    const double height = (qint64(area.bottom()) - area.top() + 1) * scale.factor;
+    if (!soundScale(scale, width, height)) {
+        const QSize device(int(std::clamp(width, 0.0, double(INT_MAX))),
+                           int(std::clamp(height, 0.0, double(INT_MAX))));
+        const ScalePlan plan = planScale(m_settings, device);
+        fail("the display gives no scale at which the window fits its screen and its texts "
+             "can be read" +
+             (plan.line.empty() ? std::string()
+                                : " (" + plan.line.substr(0, plan.line.find("; going on")) + ")"));
     }
-    if (std::abs(measured.scale.factor - choice.scale.factor) > 1e-9) {
-        setGlobalFactor(choice.scale.factor / screenFactor);
-        createApplication();
-        measured = measure();
-    }
-    if (chooseScale({measured.scale.factor, choice.scale.dpi}, measured.screen).verdict !=
-        ScaleChoice::Verdict::Sound) {
-        fail("the display gives no scale at which the window fits the screen");
-    }
-    return choice;
 }
 
 void Startup::started()

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,22 +28,37 @@ struct PlatformFacts
 // was asked for and the messages Qt gave while it tried, the last of them its fatal one.
 std::string startFailure(const PlatformFacts &facts, const QStringList &messages);
 
-// The start of the program, up to a running QApplication on a screen the window can be drawn
-// on. Create it first thing in main().
+// The start of the program, up to the one QApplication of the process on a screen the window
+// can be drawn on. Create it first thing in main().
 //
+// Before the application exists:
 // - The command line: --help and --version answer on stdout and end the program with 0; of
-//   the rest only -platform and -display reach Qt (see CommandLine).
-// - On a Wayland session where the user chose no Qt platform, the program runs through
-//   XWayland, since Wayland gives a window no way to stay above the others.
+//   the rest only -platform and -display reach Qt (see CommandLine); either without its value
+//   gets one line and exit code 1.
+// - The platform: only xcb, and wayland where the user asks for it, show the window on this
+//   machine's display; any other platform Qt knows (offscreen, minimal, vnc, linuxfb, eglfs…)
+//   gets one line and exit code 1 before it can start (vnc would listen on the network). On a
+//   Wayland session where the user chose no platform, the program runs through XWayland,
+//   since Wayland gives a window no way to stay above the others.
 // - Where the session has no bus, no bus is started: libdbus would otherwise launch a bus
 //   daemon (and write its address under ~/.dbus) for Qt's accessibility bridge.
+// - Where XDG_RUNTIME_DIR is not a folder Qt accepts (ours, mode 0700), Qt would make one of
+//   its own and leave it behind; the program gives Qt a private folder instead and removes it
+//   when the process ends (see giveQtASoundRuntimeFolder in startup.cpp).
+// - The scale. Qt reads its scale settings once, when the application is made, and offers no
+//   documented way to change a device pixel ratio afterwards; a second application is not
+//   allowed. So on X11 the program asks the X server itself, on a short connection of its
+//   own to the display Qt will open, for the size of the monitor Qt opens the window on
+//   (RandR 1.5), the work area and Xft.dpi, and judges the scale with planScale(). Where it is not
+//   sound, one line says so and Qt is given the nearest sound scale through its documented
+//   variables (QT_SCALE_FACTOR and QT_FONT_DPI, with QT_ENABLE_HIGHDPI_SCALING=0 so that nothing
+//   else multiplies it); where none fits, the line and exit code 1.
+// After it, once:
 // - When no platform can start, one line on stderr names what failed and the program exits
 //   with 1, instead of Qt's abort.
-// - A screen of too few colours gets one line on stderr and exit code 1. A scale that cannot
-//   give a window that fits the screen with readable texts gets one line on stderr; the
-//   program goes on at the nearest sound scale (see chooseScale), or exits with 1 when there
-//   is none. A new scale factor takes a new QApplication, so application() may create and
-//   destroy some before it returns the one the program runs on.
+// - A platform that shows no window here, a screen of too few colours, or a scale that Qt
+//   gives against the plan (a display the program could not measure first, as Wayland's) gets
+//   one line on stderr and exit code 1.
 // Qt's messages during all this are held back and passed on once the application runs, except
 // its note that the session has no runtime folder.
 class Startup
@@ -57,14 +73,19 @@ public:
     QApplication &application();
 
 private:
-    void createApplication();
-    ScaleChoice startAtSoundFactor(Scale asked);
+    void judgeTheRunningScreen();
     void started();
 
     CommandLine m_line;
+    ScaleSettings m_settings;
     int m_argc = 0;
     std::vector<char *> m_argv;
     std::unique_ptr<QApplication> m_application;
 };
+
+// Whether a Qt platform, by its name as -platform or QT_QPA_PLATFORM give it ("xcb",
+// "wayland-egl", "offscreen:size=…"), shows the window on this machine's display; nullopt for
+// a name the program does not know, which Qt itself is left to judge.
+std::optional<bool> showsWindowHere(const std::string &platform);
 
 } // namespace dormivista
