@@ -48,28 +48,31 @@ window=$(find_window 60) || { fail "the window appears"; exit 1; }
 last=
 for _ in $(seq 100); do
     xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || { sleep 0.05; continue; }
-    place=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
-    [[ $place == "$last" ]] && break
-    last=$place
+    at=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
+    [[ $at == "$last" ]] && break
+    last=$at
     sleep 0.2
 done
-read -r x y <<<"$place"
+read -r x y <<<"$at"
 check "the window is placed (client at $x,$y)" test -n "$x" -a -n "$y"
 
 xdotool mousemove $((x + TAB2_X)) $((y + TAB2_Y)) click 1
 sleep 0.3
 
+# One of an element's places in the layout: place MEMO1 LEFT.
+place() { local name=${1}_$2; echo "${!name}"; }
+
 # A memo's part of the screen.
 memo_shot() { # memo_shot NAME PNG
     local left top width height
-    eval "left=\$${1}_LEFT top=\$${1}_TOP width=\$${1}_WIDTH height=\$${1}_HEIGHT"
+    left=$(place "$1" LEFT) top=$(place "$1" TOP) width=$(place "$1" WIDTH) height=$(place "$1" HEIGHT)
     import -window root -crop "${width}x$height+$((x + left))+$((y + top))" +repage "$2"
 }
 
 # Selects most of a memo's text with a drag as a person makes it, a step at a time.
 select_text() { # select_text NAME
     local left top width height
-    eval "left=\$${1}_LEFT top=\$${1}_TOP width=\$${1}_WIDTH height=\$${1}_HEIGHT"
+    left=$(place "$1" LEFT) top=$(place "$1" TOP) width=$(place "$1" WIDTH) height=$(place "$1" HEIGHT)
     xdotool mousemove $((x + left + 4)) $((y + top + 4)) mousedown 1
     sleep 0.05
     xdotool mousemove $((x + left + width / 2)) $((y + top + height / 2))
@@ -82,7 +85,7 @@ select_text() { # select_text NAME
 
 for memo in MEMO1 MEMO2; do
     # On the memo's first line of text, where a press lands on selected text.
-    eval "cx=\$((x + ${memo}_LEFT + 60)) cy=\$((y + ${memo}_TOP + 8))"
+    cx=$((x + $(place "$memo" LEFT) + 60)) cy=$((y + $(place "$memo" TOP) + 8))
     memo_shot "$memo" "$out/$memo-plain.png"
     select_text "$memo"
     memo_shot "$memo" "$out/$memo-selected.png"
@@ -139,6 +142,7 @@ check "after the storm the text is still selectable ($changed pixels change)" \
 # Esc, whatever has the focus now.
 timeout 5 xdotool key Escape
 wait_exit "$program_pid" 1
+# shellcheck disable=SC2154 # rc is set by wait_exit
 check "Esc ends the program within a second with 0 (got $rc)" test "$rc" = 0
 [[ $rc == running ]] || program_pid=
 check "nothing on stderr ($(head -c 300 "$out/program.err" | tr '\n' ' '))" test ! -s "$out/program.err"
