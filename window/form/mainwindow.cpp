@@ -9,6 +9,7 @@
 #include "pictures.h"
 #include "placement.h"
 #include "screencheck.h"
+#include "stacking.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -57,6 +58,7 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
       m_exercise(logicalDpi(), std::move(clock), timeLimitMs)
 {
     const FormDefinition &form = kWindow.Form1;
+    warnIfNotKeptOnTop();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form.title.toString());
     setWindowIcon(programIcon());
