@@ -77,12 +77,13 @@ bus_pid=$(tr -d '\n' <"$out/bus.pid")
 DBUS_SESSION_BUS_ADDRESS=$(head -1 "$out/bus.address")
 export DBUS_SESSION_BUS_ADDRESS
 
-# The session's first client writes the X display it was given and stays, so that the session
-# lasts until the test ends it.
+# The session's first client writes the X display it was given, its authority file and its
+# own process, and stays, so that the session lasts until the test ends it.
 cat >"$out/client.sh" <<'CLIENT'
 #!/bin/sh
 here=$(dirname "$0")
-printf '%s\n%s\n' "$DISPLAY" "${XAUTHORITY:-}" >"$here/display.new" && mv "$here/display.new" "$here/display"
+printf '%s\n%s\n%s\n' "$DISPLAY" "${XAUTHORITY:-}" "$$" >"$here/display.new" &&
+    mv "$here/display.new" "$here/display"
 exec sleep 600
 CLIENT
 chmod +x "$out/client.sh"
@@ -141,6 +142,9 @@ export DISPLAY=$X_DISPLAY WAYLAND_DISPLAY=$socket
 # mutter's XWayland admits the clients of the authority file it gives its own.
 authority=$(sed -n 2p "$out/display")
 [[ -n $authority ]] && export XAUTHORITY=$authority
+# A compositor leaves its client running when it ends.
+client_pid=$(sed -n 3p "$out/display")
+[[ -n $client_pid ]] && pids+=("$client_pid")
 # XWayland answers once it has started, and its window manager once it has announced itself.
 for _ in $(seq 400); do
     xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
