@@ -1,6 +1,7 @@
-// The window at the screen densities of 96, 120, 144 and 192 dpi: the pictures drawn at the
-// device's pixels, filling their elements as at 96 dpi, and every frame, bevel and group box
-// with its four edges.
+// The window at the screen densities of 96, 120, 144, 168 and 192 dpi: the pictures drawn at
+// the device's pixels, filling their elements as at 96 dpi, and every frame, bevel and group box
+// with its four edges, each drawn as at 96 dpi with every line the same whole number of device
+// pixels wide.
 //
 // Qt takes its scale factor once, when the application starts, so each density is shown by a
 // child run of this program under QT_SCALE_FACTOR: it opens the window offscreen and writes
@@ -14,6 +15,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QBackingStore>
 #include <QFile>
 #include <QImage>
 #include <QProcess>
@@ -40,6 +42,9 @@ const QRgb cream = qRgb(255, 251, 240);
 struct Shot
 {
     QImage idle;
+    // What the window system was given of the idle window: the backing store, painted widget by
+    // widget within each widget's clip, as the screen shows it.
+    QImage shown;
     QImage started;
     std::map<QString, QRect> places;
     QString error;
@@ -50,8 +55,8 @@ QString grabFolderArgument()
     return QStringLiteral("--grab-into");
 }
 
-// The child's part: shows the window, writes idle.png, clicks the start button, writes
-// started.png, and lists the named widgets' places in places.txt.
+// The child's part: shows the window, writes idle.png and shown.png, clicks the start button,
+// writes started.png, and lists the named widgets' places in places.txt.
 int grabInto(const QString &folder, int argc, char **argv)
 {
     QApplication app(argc, argv);
@@ -71,6 +76,21 @@ int grabInto(const QString &folder, int argc, char **argv)
     if (!grab().save(folder + QStringLiteral("/idle.png")) || !places.open(QIODevice::WriteOnly)) {
         return 3;
     }
+    // A widget is often painted alone, as when it takes the focus or the pointer: then it is
+    // clipped to its own place rounded to device pixels, which a paint of the whole window does
+    // not show.
+    for (QWidget *widget : form.findChildren<QWidget *>()) {
+        if (widget->isVisible()) {
+            widget->repaint();
+        }
+    }
+    QPaintDevice *device = form.backingStore()->paintDevice();
+    const QImage shown = device->devType() == QInternal::Pixmap
+                             ? static_cast<QPixmap *>(device)->toImage()
+                             : *static_cast<QImage *>(device);
+    if (!shown.save(folder + QStringLiteral("/shown.png"))) {
+        return 3;
+    }
     QTextStream out(&places);
     for (const QWidget *widget : form.findChildren<QWidget *>()) {
         if (!widget->objectName().isEmpty() && widget->isVisible()) {
@@ -83,8 +103,8 @@ int grabInto(const QString &folder, int argc, char **argv)
     return grab().save(folder + QStringLiteral("/started.png")) ? 0 : 3;
 }
 
-// The scales of 96, 120, 144 and 192 dpi.
-constexpr qreal kScales[] = {1.0, 1.25, 1.5, 2.0};
+// The scales of 96, 120, 144, 168 and 192 dpi.
+constexpr qreal kScales[] = {1.0, 1.25, 1.5, 1.75, 2.0};
 
 // Reads what a child run wrote into the folder.
 Shot readShot(qreal scale, const QTemporaryDir &folder)
@@ -95,6 +115,7 @@ Shot readShot(qreal scale, const QTemporaryDir &folder)
             .convertToFormat(QImage::Format_RGB32);
     };
     shot.idle = load("idle.png");
+    shot.shown = load("shown.png");
     shot.started = load("started.png");
     QFile places(folder.filePath(QStringLiteral("places.txt")));
     if (!places.open(QIODevice::ReadOnly)) {
@@ -235,9 +256,192 @@ bool edgeDrawn(const QImage &image, const QRect &box, Edge edge, int depth, doub
     return false;
 }
 
+// The lines a frame shows across one of its sides, from outside inward: each line's colour and
+// width in device pixels.
+struct Line
+{
+    QRgb colour;
+    int width;
+    bool operator==(const Line &) const = default;
+};
+using Lines = QList<Line>;
+
+QString describe(const Lines &lines)
+{
+    QStringList parts;
+    for (const Line &line : lines) {
+        parts.append(QStringLiteral("%1x%2")
+                         .arg(QString::number(line.colour & 0xffffff, 16).rightJustified(6, u'0'))
+                         .arg(line.width));
+    }
+    return parts.isEmpty() ? QStringLiteral("nothing") : parts.join(u' ');
+}
+
+// Each line `factor` times as wide.
+Lines widened(Lines lines, int factor)
+{
+    for (Line &line : lines) {
+        line.width *= factor;
+    }
+    return lines;
+}
+
+// What a walk from `from` by `step` meets: first pixels of the colour at `from` (the outside),
+// then the frame's lines up to the first pixel of the frame's fill. `start` is where the first
+// line begins, counted in steps from `from`.
+struct Crossing
+{
+    Lines lines;
+    int start = -1;
+};
+
+Crossing cross(const QImage &image, QPoint from, QPoint step, int count, QRgb fill)
+{
+    Crossing crossing;
+    if (!image.valid(from)) {
+        return crossing;
+    }
+    const QRgb outside = image.pixel(from);
+    int i = 0;
+    QPoint p = from;
+    for (; i < count && image.valid(p) && image.pixel(p) == outside; ++i, p += step) {
+    }
+    crossing.start = i;
+    for (; i < count && image.valid(p) && image.pixel(p) != fill; ++i, p += step) {
+        if (!crossing.lines.isEmpty() && crossing.lines.last().colour == image.pixel(p)) {
+            ++crossing.lines.last().width;
+        } else {
+            crossing.lines.append({image.pixel(p), 1});
+        }
+    }
+    if (i == count || !image.valid(p)) {
+        // No fill reached: not a frame round a fill.
+        crossing.lines.append({0, 0});
+    }
+    return crossing;
+}
+
+// The frames of the window, and which of their corners show: the page control's top left lies
+// under the selected tab.
+const char *const kFramed[] = {"PageControl1", "Panel1",  "GroupBox1", "GroupBox2",
+                               "Button3",      "Button5", "Button6"};
+
+// The device pixels of a framed element's box, and the colour of its fill.
+struct FrameBox
+{
+    QRect box;
+    QRgb fill;
+    // How far outside the box the walks across its sides begin, and how far they go.
+    int margin;
+    int reach;
+};
+
+FrameBox frameBox(const Shot &shot, const QString &element, qreal scale)
+{
+    QRect logical = shot.places.at(element);
+    if (element == QLatin1StringView("PageControl1")) {
+        // The frame runs round the pages, below the row of tabs: the walk across its top starts
+        // below the web address, which ends 8 pixels above the pages.
+        logical.setTop(shot.places.at(QStringLiteral("TabSheet1")).top() - 6);
+    }
+    const QRect box = devicePixels(logical, scale);
+    return {box, commonestColour(shot.shown, box), static_cast<int>(std::ceil(2 * scale)),
+            static_cast<int>(std::ceil(16 * scale))};
+}
+
+// The shares of a side's length where it is crossed: the group boxes' top line shows right of
+// their title, the page control's right of its tabs.
+QList<double> crossingPlaces(const QString &element, Edge edge)
+{
+    if (edge == Edge::Top && !element.startsWith(QLatin1StringView("Button")) &&
+        element != QLatin1StringView("Panel1")) {
+        return {0.88, 0.92, 0.96};
+    }
+    return {0.2, 0.35, 0.5, 0.65, 0.8};
+}
+
+// The crossings of one side at each of its places.
+QList<Crossing> crossSide(const QImage &image, const FrameBox &frame, const QString &element,
+                          Edge edge)
+{
+    QList<Crossing> crossings;
+    const QRect &box = frame.box;
+    const int count = frame.margin + frame.reach;
+    for (const double share : crossingPlaces(element, edge)) {
+        const int x = box.left() + static_cast<int>(box.width() * share);
+        const int y = box.top() + static_cast<int>(box.height() * share);
+        switch (edge) {
+        case Edge::Left:
+            crossings.append(
+                cross(image, {box.left() - frame.margin, y}, {1, 0}, count, frame.fill));
+            break;
+        case Edge::Right:
+            crossings.append(
+                cross(image, {box.right() + frame.margin, y}, {-1, 0}, count, frame.fill));
+            break;
+        case Edge::Top:
+            crossings.append(
+                cross(image, {x, box.top() - frame.margin}, {0, 1}, count, frame.fill));
+            break;
+        case Edge::Bottom:
+            crossings.append(
+                cross(image, {x, box.bottom() + frame.margin}, {0, -1}, count, frame.fill));
+            break;
+        }
+    }
+    return crossings;
+}
+
+// Where a side's outer line lies: the column of a left or right side, the row of a top or
+// bottom one.
+int outerLine(const FrameBox &frame, Edge edge, const Crossing &crossing)
+{
+    switch (edge) {
+    case Edge::Left:
+        return frame.box.left() - frame.margin + crossing.start;
+    case Edge::Right:
+        return frame.box.right() + frame.margin - crossing.start;
+    case Edge::Top:
+        return frame.box.top() - frame.margin + crossing.start;
+    case Edge::Bottom:
+        return frame.box.bottom() + frame.margin - crossing.start;
+    }
+    return 0;
+}
+
+enum class Corner
+{
+    TopLeft,
+    TopRight,
+    BottomLeft,
+    BottomRight,
+};
+
+// The walk along the diagonal into a corner of the frame, from its outer corner pixel (where
+// the outer lines of its two sides meet) inward.
+Crossing crossCorner(const QImage &image, const FrameBox &frame, const QString &element,
+                     Corner corner)
+{
+    const bool left = corner == Corner::TopLeft || corner == Corner::BottomLeft;
+    const bool top = corner == Corner::TopLeft || corner == Corner::TopRight;
+    const Edge across = left ? Edge::Left : Edge::Right;
+    const Edge along = top ? Edge::Top : Edge::Bottom;
+    const QPoint outer(outerLine(frame, across, crossSide(image, frame, element, across).at(0)),
+                       outerLine(frame, along, crossSide(image, frame, element, along).at(0)));
+    const QPoint step(left ? 1 : -1, top ? 1 : -1);
+    return cross(image, outer - step * frame.margin, step, frame.margin + frame.reach, frame.fill);
+}
+
+// The width of every line of the frames at a scale: the scale rounded, and never below one.
+int lineWidth(qreal scale)
+{
+    return std::max(1, qRound(scale));
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Edge)
+Q_DECLARE_METATYPE(Corner)
 
 class TestDensity : public QObject
 {
@@ -245,6 +449,10 @@ class TestDensity : public QObject
 private slots:
     void frameEdges_data();
     void frameEdges();
+    void frameSides_data();
+    void frameSides();
+    void frameCorners_data();
+    void frameCorners();
     void flickerCentre_data();
     void flickerCentre();
     void picturesFillTheirElements_data();
@@ -310,7 +518,7 @@ void TestDensity::frameEdges()
     }
     const QRect box = devicePixels(logical, scale);
     QVERIFY2(
-        edgeDrawn(shot.idle, box, edge, static_cast<int>(std::ceil(depth * scale)) + 1, from, to),
+        edgeDrawn(shot.shown, box, edge, static_cast<int>(std::ceil(depth * scale)) + 1, from, to),
         qPrintable(QStringLiteral("no line along the edge of %1, device pixels %2,%3 %4x%5")
                        .arg(element)
                        .arg(box.x())
@@ -319,12 +527,116 @@ void TestDensity::frameEdges()
                        .arg(box.height())));
 }
 
+void TestDensity::frameSides_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<Edge>("edge");
+    const std::map<Edge, const char *> edges = {
+        {Edge::Left, "left"}, {Edge::Top, "top"}, {Edge::Right, "right"}, {Edge::Bottom, "bottom"}};
+    for (const qreal scale : kScales) {
+        for (const char *element : kFramed) {
+            for (const auto &[edge, name] : edges) {
+                QTest::addRow("%s %s at %g", element, name, scale)
+                    << scale << QString::fromLatin1(element) << edge;
+            }
+        }
+    }
+}
+
+// Across each side of every frame, at every place along it, the same lines: at 96 dpi a frame
+// round a fill, and at any other density the lines of the same side at 96 dpi in the same
+// colours, each of them as many device pixels wide as the scale rounded. So the four sides of a
+// frame match as they do at 96 dpi, no line is lost or blended with its neighbour, and a
+// one-pixel line at 96 dpi is a solid line at every density.
+void TestDensity::frameSides()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QString, element);
+    QFETCH(Edge, edge);
+    const Shot &shot = shotAt(scale);
+    const Shot &designed = shotAt(1.0);
+    QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
+    QVERIFY2(designed.error.isEmpty(), qPrintable(designed.error));
+    QVERIFY2(shot.places.contains(element), qPrintable(element));
+    const FrameBox frame = frameBox(shot, element, scale);
+    const QList<Crossing> crossings = crossSide(shot.shown, frame, element, edge);
+    const Lines expected = widened(
+        crossSide(designed.shown, frameBox(designed, element, 1.0), element, edge).at(0).lines,
+        lineWidth(scale));
+    QVERIFY2(
+        !expected.isEmpty() && expected.last().width > 0,
+        qPrintable(QStringLiteral("no frame round a fill at 96 dpi: %1").arg(describe(expected))));
+    const QList<double> places = crossingPlaces(element, edge);
+    for (qsizetype i = 0; i < crossings.size(); ++i) {
+        const Crossing &crossing = crossings.at(i);
+        QVERIFY2(crossing.lines == expected,
+                 qPrintable(QStringLiteral("at %1 of the side: %2 instead of %3")
+                                .arg(places.at(i))
+                                .arg(describe(crossing.lines), describe(expected))));
+        QVERIFY2(crossing.start == crossings.at(0).start,
+                 qPrintable(QStringLiteral("the outer line at %1 of the side lies %2 pixels "
+                                           "from where it lies at %3")
+                                .arg(places.at(i))
+                                .arg(crossing.start - crossings.at(0).start)
+                                .arg(places.at(0))));
+    }
+}
+
+void TestDensity::frameCorners_data()
+{
+    QTest::addColumn<qreal>("scale");
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<Corner>("corner");
+    const std::map<Corner, const char *> corners = {{Corner::TopLeft, "top left"},
+                                                    {Corner::TopRight, "top right"},
+                                                    {Corner::BottomLeft, "bottom left"},
+                                                    {Corner::BottomRight, "bottom right"}};
+    for (const qreal scale : kScales) {
+        for (const char *element : kFramed) {
+            for (const auto &[corner, name] : corners) {
+                if (element == QByteArrayView("PageControl1") && corner == Corner::TopLeft) {
+                    continue;
+                }
+                QTest::addRow("%s %s at %g", element, name, scale)
+                    << scale << QString::fromLatin1(element) << corner;
+            }
+        }
+    }
+}
+
+// The corners meet: along the diagonal into each corner, from the pixel where the outer lines of
+// its two sides meet, the lines of the same corner at 96 dpi, each as wide as the frame's lines.
+// Lines that run past each other, or stop short of the corner, show other colours or widths
+// there.
+void TestDensity::frameCorners()
+{
+    QFETCH(qreal, scale);
+    QFETCH(QString, element);
+    QFETCH(Corner, corner);
+    const Shot &shot = shotAt(scale);
+    const Shot &designed = shotAt(1.0);
+    QVERIFY2(shot.error.isEmpty(), qPrintable(shot.error));
+    QVERIFY2(designed.error.isEmpty(), qPrintable(designed.error));
+    const Lines expected = widened(
+        crossCorner(designed.shown, frameBox(designed, element, 1.0), element, corner).lines,
+        lineWidth(scale));
+    QVERIFY2(!expected.isEmpty() && expected.last().width > 0,
+             qPrintable(QStringLiteral("no corner at 96 dpi: %1").arg(describe(expected))));
+    const Lines shown =
+        crossCorner(shot.shown, frameBox(shot, element, scale), element, corner).lines;
+    QVERIFY2(
+        shown == expected,
+        qPrintable(QStringLiteral("%1 instead of %2").arg(describe(shown), describe(expected))));
+}
+
 void TestDensity::flickerCentre_data()
 {
     QTest::addColumn<qreal>("scale");
     QTest::newRow("96 dpi") << 1.0;
     QTest::newRow("120 dpi") << 1.25;
     QTest::newRow("144 dpi") << 1.5;
+    QTest::newRow("168 dpi") << 1.75;
     QTest::newRow("192 dpi") << 2.0;
 }
 

@@ -11,6 +11,7 @@
 #include "placement.h"
 #include "rowbuilder.h"
 #include "screencheck.h"
+#include "stacking.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -51,6 +52,7 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
       m_exercise(logicalDpi(), std::move(clock), timeLimitMs)
 {
     const FormDefinition &form = kWindow.Form1;
+    warnIfNotKeptOnTop();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form.title.toString());
     setWindowIcon(programIcon());

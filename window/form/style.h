@@ -4,12 +4,14 @@
 
 namespace dormivista {
 
-// Qt's classic "Windows" look, with the frames of panels and group boxes drawn on whole device
-// pixels. At a fractional device-pixel ratio (1.25 at 120 dpi) a frame's one-pixel lines fall
-// between device pixels, and the line along its right or bottom edge can land outside the
-// widget and vanish; here the frame's rectangle is rounded to device pixels first and the
-// lines drawn in whole device pixels (the ratio rounded, at least one), so every frame keeps
-// its four edges. At whole ratios it draws as the classic style does.
+// Qt's classic "Windows" look, with its frames kept whole at every screen density. At a
+// device-pixel ratio other than 1 the one-pixel lines of the classic frames fall between device
+// pixels (at 1.25 and 1.75) or are drawn one device pixel thin (buttons at 2): a side can lose
+// a line, blend it with its neighbour, or differ from the opposite side. Here the frames of
+// panels, group boxes, buttons and the page control's pane are drawn as at 96 dpi and then
+// magnified onto the device pixels the frame covers whole: every line of the 96-dpi frame
+// becomes a solid line as many device pixels wide as the ratio rounded (at least one), on all
+// four sides alike, and the corners meet as they do at 96 dpi.
 class ClassicStyle : public QProxyStyle
 {
     Q_OBJECT

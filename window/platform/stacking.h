@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+namespace dormivista {
+
+// What an X11 window manager says of itself on the root window, as the EWMH asks of it: the
+// window named by _NET_SUPPORTING_WM_CHECK, which names itself back in the same property, with
+// the manager's _NET_WM_NAME; and the hints it supports, listed in _NET_SUPPORTED.
+struct WindowManagerFacts
+{
+    // A supporting window that names itself back: a window manager runs now.
+    bool announced = false;
+    QString name;
+    // _NET_SUPPORTED lists _NET_WM_STATE and _NET_WM_STATE_ABOVE.
+    bool keepsAbove = false;
+};
+
+// The line to say at start where the window manager cannot keep the window above the others
+// (weston's X11 window manager has no such state), or an empty string: nothing is said where
+// no window manager has announced itself (one may still come) or where it keeps windows above.
+QString stackingWarning(const WindowManagerFacts &facts);
+
+// The facts of the X11 window manager the application runs under; none on other platforms.
+WindowManagerFacts windowManagerFacts();
+
+// Says the stacking warning for the window manager running now on stderr, where there is one.
+void warnIfNotKeptOnTop();
+
+} // namespace dormivista
