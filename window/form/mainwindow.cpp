@@ -9,6 +9,7 @@
 #include "pictures.h"
 #include "placement.h"
 #include "screencheck.h"
+#include "screensaver.h"
 #include "ticksource.h"
 
 #include <QApplication>
@@ -96,6 +97,11 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::ApplicationShortcut);
     connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
+
+    // Ten minutes of staring without input: the screen saver stays off while they run.
+    auto *saver = new ScreenSaverInhibitor(this);
+    connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
+    connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
