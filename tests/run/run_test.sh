@@ -23,6 +23,8 @@ check() { # check DESCRIPTION COMMAND...
 export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
+# A desktop session's bus would make each start here hand over to a program running there.
+unset DBUS_SESSION_BUS_ADDRESS
 readonly SCREEN_W=1280 SCREEN_H=1024
 # The places of the window's elements in its client area, as the build wrote them.
 # shellcheck source=/dev/null
