@@ -10,8 +10,8 @@
 # Qt's accessibility bridge asks the session bus for a screen reader when the first window is
 # shown, the program looks there for a running one of its own and, at the start, for the
 # desktop's screen-saver service; that one local connection is allowed and reported, and the
-# address keeps libdbus from
-# starting a bus daemon of its own (its autolaunch) where a session has none.
+# address keeps libdbus from starting a bus daemon of its own (its autolaunch) where a session
+# has none.
 #
 # With "no-bus" the session has no bus address at all, as outside a desktop session: then
 # nothing may connect to a bus or start one (libdbus would autolaunch a bus daemon through
