@@ -50,10 +50,9 @@ public slots:
         record({QStringLiteral("Inhibit"), message().service(), cookie, application});
         if (m_delayMs > 0) {
             setDelayedReply(true);
-            QTimer::singleShot(m_delayMs, this,
-                               [this, answer = message().createReply(cookie)] {
-                                   QDBusConnection(QStringLiteral("fake")).send(answer);
-                               });
+            QTimer::singleShot(m_delayMs, this, [this, answer = message().createReply(cookie)] {
+                QDBusConnection(QStringLiteral("fake")).send(answer);
+            });
         }
         return cookie;
     }

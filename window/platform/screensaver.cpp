@@ -52,9 +52,9 @@ bool canSuspend(xcb_connection_t *connection)
     }
     xcb_screensaver_query_version_reply_t *version = xcb_screensaver_query_version_reply(
         connection, xcb_screensaver_query_version(connection, 1, 1), nullptr);
-    const bool suspends = version && (version->server_major_version > 1 ||
-                                      (version->server_major_version == 1 &&
-                                       version->server_minor_version >= 1));
+    const bool suspends =
+        version && (version->server_major_version > 1 ||
+                    (version->server_major_version == 1 && version->server_minor_version >= 1));
     std::free(version);
     return suspends;
 }
@@ -85,8 +85,7 @@ void ScreenSaverInhibitor::hold()
             QDBusMessage inhibit = screenSaverCall(QStringLiteral("Inhibit"));
             inhibit << QGuiApplication::applicationDisplayName()
                     << QStringLiteral("An exercise is running");
-            m_asking =
-                new QDBusPendingCallWatcher(bus.asyncCall(inhibit, kDesktopTimeoutMs), this);
+            m_asking = new QDBusPendingCallWatcher(bus.asyncCall(inhibit, kDesktopTimeoutMs), this);
             connect(m_asking, &QDBusPendingCallWatcher::finished, this,
                     &ScreenSaverInhibitor::desktopAnswered);
             m_route = Route::Asking;
@@ -159,8 +158,8 @@ void ScreenSaverInhibitor::desktopAnswered()
 void ScreenSaverInhibitor::holdXServer()
 {
 #if defined(DORMIVISTA_HAVE_XCB_LIB) && QT_CONFIG(xcb)
-    const auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                              : nullptr;
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     if (!x11 || !x11->connection()) {
         return;
     }
