@@ -62,7 +62,8 @@ bool canSuspend(xcb_connection_t *connection)
 
 } // namespace
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QObject *parent) : QObject(parent)
+ScreenSaverInhibitor::ScreenSaverInhibitor(QObject *parent, XServerHold xServerHold)
+    : QObject(parent), m_xServerHold(xServerHold)
 {
     m_reset.callOnTimeout(this, &ScreenSaverInhibitor::resetXServerSaver);
 }
@@ -165,7 +166,7 @@ void ScreenSaverInhibitor::holdXServer()
     }
     m_x = x11->connection();
 #ifdef DORMIVISTA_HAVE_XCB_SCREENSAVER
-    if (canSuspend(m_x)) {
+    if (m_xServerHold == XServerHold::SuspendWhereAvailable && canSuspend(m_x)) {
         xcb_screensaver_suspend(m_x, 1);
         xcb_flush(m_x);
         m_route = Route::XServerSuspend;

@@ -38,7 +38,16 @@ public:
         XServerReset,   // the core ForceScreenSaver(Reset), repeated
     };
 
-    explicit ScreenSaverInhibitor(QObject *parent = nullptr);
+    // How the X server's saver is held: the program always suspends it where the server can;
+    // the reset alone is for trying that way on a server that has the extension.
+    enum class XServerHold
+    {
+        SuspendWhereAvailable,
+        ResetOnly,
+    };
+
+    explicit ScreenSaverInhibitor(QObject *parent = nullptr,
+                                  XServerHold xServerHold = XServerHold::SuspendWhereAvailable);
     ~ScreenSaverInhibitor() override;
 
     // Holds the screen saver off; a second hold() before release() does nothing.
@@ -59,6 +68,7 @@ private:
     void holdXServer();
     void resetXServerSaver();
 
+    XServerHold m_xServerHold;
     Route m_route = Route::None;
     bool m_holding = false;
     QDBusPendingCallWatcher *m_asking = nullptr;
