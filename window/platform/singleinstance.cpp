@@ -4,7 +4,7 @@
 
 #ifdef DORMIVISTA_HAVE_DBUS
 #include <QDBusConnection>
-#include <QDBusError>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #endif
 
@@ -21,15 +21,6 @@ const QString kInterface = QStringLiteral("org.freedesktop.Application");
 QString objectPath(const QString &appId)
 {
     return QLatin1Char('/') + QString(appId).replace(QLatin1Char('.'), QLatin1Char('/'));
-}
-
-// Errors that mean the name's owner has gone meanwhile (it was ending when this one started),
-// so that the name can be taken after all.
-bool ownerGone(const QDBusMessage &answer)
-{
-    const QDBusError::ErrorType type = QDBusError(answer).type();
-    return type == QDBusError::ServiceUnknown || type == QDBusError::NoReply ||
-           type == QDBusError::Disconnected;
 }
 
 void say(const QString &line)
@@ -69,7 +60,8 @@ SingleInstance::SingleInstance(const QString &appId, QObject *parent) : QObject(
             m_handedOver = 0;
             return;
         }
-        if (!ownerGone(answer)) {
+        // An owner that left while it was asked (it was ending) leaves the name free.
+        if (bus.interface()->isServiceRegistered(appId)) {
             say(QStringLiteral("an exercise is already running, but its window did not answer "
                                "(%1)")
                     .arg(answer.errorMessage()));
