@@ -83,7 +83,9 @@ check "the first window is minimised" wait_for 10 unmapped "$window"
 # Every call that creates, changes or removes a name in the file system, when it succeeds.
 calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat
 calls+=,symlink,symlinkat,unlink,unlinkat
+# A sanitizer build's leak check cannot run under a tracer; its other checks still do.
 launch second "unix:path=$bus_socket" \
+    env ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0" \
     strace -f -qq -e signal=none -e status=successful -e trace="$calls" -o "$out/second.trace"
 wait_exit "$launched" 30
 check "the second start exits with 0 (got $rc)" test "$rc" == 0
