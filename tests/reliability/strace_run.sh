@@ -110,6 +110,9 @@ writes=() sockets=() others=() programs=() display=0 bus=0
 for file in "$out"/trace/call.*; do
     while IFS= read -r line; do
         [[ $line == "+++ "* || $line == "--- "* ]] && continue
+        # A thread that the exit detached before strace had read a call of it (seen once, in the
+        # sanitizer build under load): strace names nothing it could check.
+        [[ $line == "???( <detached ...>" ]] && continue
         name=${line%%(*}
         case $name in
         open | openat | openat2)
