@@ -1,6 +1,7 @@
 #include "fonts.h"
 #include "mainwindow.h"
 #include "pictures.h"
+#include "singleinstance.h"
 #include "startup.h"
 #include "style.h"
 
@@ -10,6 +11,10 @@ int main(int argc, char *argv[])
 {
     dormivista::Startup startup(argc, argv, DORMIVISTA_VERSION);
     QApplication &app = startup.application();
+    dormivista::SingleInstance instance(QStringLiteral(DORMIVISTA_APP_ID));
+    if (const std::optional<int> exitCode = instance.handedOver()) {
+        return *exitCode;
+    }
     dormivista::registerMissingFonts();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
@@ -18,6 +23,7 @@ int main(int argc, char *argv[])
     dormivista::useClassicStyle();
 
     dormivista::MainWindow form;
+    instance.setWindow(&form);
     form.show();
     return app.exec();
 }

@@ -27,7 +27,7 @@ trap cleanup EXIT
 start_x "$tmp" size=1024x768 || exit 1
 export DISPLAY=$X_DISPLAY
 export QT_QPA_PLATFORM=xcb XDG_RUNTIME_DIR=$tmp LC_ALL=C.UTF-8
-unset WAYLAND_DISPLAY
+unset WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS
 
 "$1" 2>/dev/null &
 program=$!

@@ -8,8 +8,10 @@
 # a runtime folder of its own, as in a login session, so anything it would write shows up as an
 # open for writing wherever it goes. The session bus address names a socket nobody listens on:
 # Qt's accessibility bridge asks the session bus for a screen reader when the first window is
-# shown; that local connection is allowed and reported, and the address keeps libdbus from
-# starting a bus daemon of its own (its autolaunch) where a session has none.
+# shown, the program looks there for a running one of its own and, at the start, for the
+# desktop's screen-saver service; that one local connection is allowed and reported, and the
+# address keeps libdbus from starting a bus daemon of its own (its autolaunch) where a session
+# has none.
 #
 # With "no-bus" the session has no bus address at all, as outside a desktop session: then
 # nothing may connect to a bus or start one (libdbus would autolaunch a bus daemon through
@@ -108,6 +110,9 @@ writes=() sockets=() others=() programs=() display=0 bus=0
 for file in "$out"/trace/call.*; do
     while IFS= read -r line; do
         [[ $line == "+++ "* || $line == "--- "* ]] && continue
+        # A thread that the exit detached before strace had read a call of it (seen once, in the
+        # sanitizer build under load): strace names nothing it could check.
+        [[ $line == "???( <detached ...>" ]] && continue
         name=${line%%(*}
         case $name in
         open | openat | openat2)
@@ -165,7 +170,8 @@ report() { # report WHAT LINES...
 [[ $bus_case == user-bus ]] && ((bus == 0)) && fail "no connection to the user bus $bus_socket"
 ((${#others[@]} == 0)) || report "lines the check cannot read" "${others[@]}"
 
-echo "display connections: $display; session bus connection attempts: $bus (accessibility)"
+echo "display connections: $display; session bus connection attempts: $bus" \
+    "(accessibility, one exercise a session, the screen saver's inhibition)"
 echo "files opened for writing: ${#writes[@]}; other sockets: ${#sockets[@]}"
 if [[ $bus_case == no-bus ]]; then
     left=$(find "$out/home" -mindepth 1 | head -5)

@@ -77,6 +77,9 @@ void Binding::apply(const Elements &before)
     }
     if (before.timeLimit != after.timeLimit) {
         m_widgets.timeLimit->apply(after.timeLimit.enabled, after.timeLimit.interval);
+        if (after.timeLimit.enabled && !before.timeLimit.enabled) {
+            emit exerciseStarted();
+        }
     }
     m_widgets.canvas->updateChanged(before, after);
 }
@@ -87,6 +90,7 @@ void Binding::end(int exitCode)
     const Elements &model = m_exercise.elements();
     m_widgets.tickTimer->apply(false, model.tickTimer.interval);
     m_widgets.timeLimit->apply(false, model.timeLimit.interval);
+    emit ending();
     QCoreApplication::exit(exitCode);
     m_widgets.window->hide();
 }

@@ -41,6 +41,12 @@ public:
     // Ends the event loop at once with the given code; nothing of the exercise runs after it.
     void end(int exitCode);
 
+signals:
+    // The exercise has begun: the start handler started the time limit.
+    void exerciseStarted();
+    // The program ends, by any way that ends it.
+    void ending();
+
 private:
     using Handler = void (Exercise::*)();
 

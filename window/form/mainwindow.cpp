@@ -11,6 +11,7 @@
 #include "placement.h"
 #include "rowbuilder.h"
 #include "screencheck.h"
+#include "screensaver.h"
 #include "stacking.h"
 #include "ticksource.h"
 
@@ -98,6 +99,11 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     auto *escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::ApplicationShortcut);
     connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
+
+    // Ten minutes of staring without input: the screen saver stays off while they run.
+    auto *saver = new ScreenSaverInhibitor(this);
+    connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
+    connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
 }
 
 void MainWindow::showEvent(QShowEvent *event)

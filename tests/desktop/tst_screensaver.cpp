@@ -1,0 +1,215 @@
+#include "mainwindow.h"
+#include "screensaver.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusContext>
+#include <QDBusMessage>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QPushButton>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include <memory>
+
+using namespace dormivista;
+
+namespace {
+
+struct Call
+{
+    QString method;
+    QString sender;
+    uint cookie = 0;
+    QString application;
+};
+
+// A stand-in for the desktop's screen-saver service, on a bus connection and a thread of its
+// own: the window waits for its answer to the release, which a service on the window's own
+// thread could never give. It can hold its answer to Inhibit back for a while, as a busy
+// desktop does.
+class FakeScreenSaver : public QObject, protected QDBusContext
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public:
+    void setAnswerDelay(int ms) { m_delayMs = ms; }
+    QList<Call> calls() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_calls;
+    }
+
+public slots:
+    Q_SCRIPTABLE uint Inhibit(const QString &application, const QString &reason)
+    {
+        Q_UNUSED(reason)
+        const uint cookie = ++m_lastCookie + 1000;
+        record({QStringLiteral("Inhibit"), message().service(), cookie, application});
+        if (m_delayMs > 0) {
+            setDelayedReply(true);
+            QTimer::singleShot(m_delayMs, this, [this, answer = message().createReply(cookie)] {
+                QDBusConnection(QStringLiteral("fake")).send(answer);
+            });
+        }
+        return cookie;
+    }
+    Q_SCRIPTABLE void UnInhibit(uint cookie)
+    {
+        record({QStringLiteral("UnInhibit"), message().service(), cookie, {}});
+    }
+
+private:
+    void record(const Call &call)
+    {
+        QMutexLocker lock(&m_mutex);
+        m_calls.append(call);
+    }
+
+    mutable QMutex m_mutex;
+    QList<Call> m_calls;
+    uint m_lastCookie = 0;
+    int m_delayMs = 0;
+};
+
+Clock fixedClock()
+{
+    return [] { return std::uint32_t{0}; };
+}
+
+} // namespace
+
+class TestScreenSaver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void cleanup();
+    void heldForTheExercise_data();
+    void heldForTheExercise();
+    void noDesktopService();
+
+private:
+    void startService(int answerDelayMs);
+
+    QThread m_serviceThread;
+    std::unique_ptr<FakeScreenSaver> m_service;
+};
+
+void TestScreenSaver::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+             "run under a session bus of its own (dbus-run-session)");
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    QVERIFY(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fake"))
+                .isConnected());
+    m_serviceThread.start();
+}
+
+void TestScreenSaver::cleanupTestCase()
+{
+    m_serviceThread.quit();
+    m_serviceThread.wait();
+    QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
+}
+
+void TestScreenSaver::startService(int answerDelayMs)
+{
+    QDBusConnection fake(QStringLiteral("fake"));
+    m_service = std::make_unique<FakeScreenSaver>();
+    m_service->setAnswerDelay(answerDelayMs);
+    m_service->moveToThread(&m_serviceThread);
+    QVERIFY(fake.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), m_service.get(),
+                                QDBusConnection::ExportScriptableSlots));
+    QVERIFY(fake.registerService(QStringLiteral("org.freedesktop.ScreenSaver")));
+}
+
+void TestScreenSaver::cleanup()
+{
+    QDBusConnection fake(QStringLiteral("fake"));
+    fake.unregisterService(QStringLiteral("org.freedesktop.ScreenSaver"));
+    fake.unregisterObject(QStringLiteral("/org/freedesktop/ScreenSaver"));
+    if (m_service) {
+        // The object is destroyed in its own thread.
+        m_service.release()->deleteLater();
+    }
+}
+
+void TestScreenSaver::heldForTheExercise_data()
+{
+    QTest::addColumn<QString>("end");
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::newRow("Esc") << QStringLiteral("Esc") << 0;
+    QTest::newRow("close") << QStringLiteral("close") << 0;
+    QTest::newRow("time limit") << QStringLiteral("time limit") << 0;
+    // Esc right after the start, before the desktop has answered: the release waits for the
+    // answer and gives back what it held.
+    QTest::newRow("Esc before the answer") << QStringLiteral("Esc") << 800;
+}
+
+void TestScreenSaver::heldForTheExercise()
+{
+    QFETCH(QString, end);
+    QFETCH(int, answerDelayMs);
+    startService(answerDelayMs);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    const int timeLimitMs = end == QStringLiteral("time limit") ? 1500 : kTimeLimit;
+    MainWindow form(fixedClock(), timeLimitMs);
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    QVERIFY(saver);
+    QTest::qWait(200);
+    QCOMPARE(m_service->calls().size(), 0);
+
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QTRY_COMPARE(m_service->calls().size(), 1);
+    const Call inhibit = m_service->calls().front();
+    QCOMPARE(inhibit.method, QStringLiteral("Inhibit"));
+    QCOMPARE(inhibit.sender, QDBusConnection::sessionBus().baseService());
+    QCOMPARE(inhibit.application, QGuiApplication::applicationDisplayName());
+    if (answerDelayMs == 0) {
+        QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::Desktop);
+        QTest::qWait(300);
+        QCOMPARE(m_service->calls().size(), 1);
+    } else {
+        QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::Asking);
+    }
+
+    if (end == QStringLiteral("Esc")) {
+        QTest::keyClick(&form, Qt::Key_Escape);
+    } else if (end == QStringLiteral("close")) {
+        form.close();
+    }
+    // The release is over when the window's way to end returns: no waiting here.
+    QTRY_COMPARE_WITH_TIMEOUT(saver->route(), ScreenSaverInhibitor::Route::None, 5000);
+    const QList<Call> calls = m_service->calls();
+    QCOMPARE(calls.size(), 2);
+    QCOMPARE(calls[1].method, QStringLiteral("UnInhibit"));
+    QCOMPARE(calls[1].cookie, inhibit.cookie);
+    QCOMPARE(calls[1].sender, inhibit.sender);
+}
+
+// Without the desktop's service the window asks once, falls back to the X server's saver
+// (none on this platform) and ends as always.
+void TestScreenSaver::noDesktopService()
+{
+    MainWindow form(fixedClock());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    QVERIFY(saver);
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::Asking);
+    QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
+}
+
+QTEST_MAIN(TestScreenSaver)
+#include "tst_screensaver.moc"

@@ -1,0 +1,108 @@
+#include "screensaver.h"
+
+#include <QGuiApplication>
+#include <QTest>
+
+#include <xcb/screensaver.h>
+
+#include <cstdlib>
+
+using namespace dormivista;
+
+Q_DECLARE_METATYPE(ScreenSaverInhibitor::XServerHold)
+Q_DECLARE_METATYPE(ScreenSaverInhibitor::Route)
+
+// The X server's saver held by each of the two ways, watched from a connection of the test's
+// own through the extension's state, with a saver that comes on after 2 s without input.
+class TestXScreenSaver : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void held_data();
+    void held();
+
+private:
+    bool saverOn();
+    void input();
+
+    xcb_connection_t *m_watcher = nullptr;
+    xcb_window_t m_root = 0;
+};
+
+void TestXScreenSaver::initTestCase()
+{
+    QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    QVERIFY2(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+             "the X server's way is taken only where the session has no bus");
+    m_watcher = xcb_connect(nullptr, nullptr);
+    QVERIFY(!xcb_connection_has_error(m_watcher));
+    m_root = xcb_setup_roots_iterator(xcb_get_setup(m_watcher)).data->root;
+    xcb_set_screen_saver(m_watcher, 2, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    xcb_flush(m_watcher);
+    QVERIFY2(xcb_get_extension_data(m_watcher, &xcb_screensaver_id)->present,
+             "the server has no MIT-SCREEN-SAVER to watch the saver with");
+}
+
+void TestXScreenSaver::cleanupTestCase()
+{
+    if (m_watcher) {
+        xcb_disconnect(m_watcher);
+    }
+}
+
+bool TestXScreenSaver::saverOn()
+{
+    xcb_screensaver_query_info_reply_t *info = xcb_screensaver_query_info_reply(
+        m_watcher, xcb_screensaver_query_info(m_watcher, m_root), nullptr);
+    const bool on = info && info->state == XCB_SCREENSAVER_STATE_ON;
+    std::free(info);
+    return on;
+}
+
+// As a key press would: the saver goes off and its idle time starts anew.
+void TestXScreenSaver::input()
+{
+    xcb_force_screen_saver(m_watcher, XCB_SCREEN_SAVER_RESET);
+    xcb_flush(m_watcher);
+}
+
+void TestXScreenSaver::held_data()
+{
+    QTest::addColumn<ScreenSaverInhibitor::XServerHold>("way");
+    QTest::addColumn<ScreenSaverInhibitor::Route>("route");
+    QTest::newRow("suspend") << ScreenSaverInhibitor::XServerHold::SuspendWhereAvailable
+                             << ScreenSaverInhibitor::Route::XServerSuspend;
+    QTest::newRow("reset") << ScreenSaverInhibitor::XServerHold::ResetOnly
+                           << ScreenSaverInhibitor::Route::XServerReset;
+}
+
+void TestXScreenSaver::held()
+{
+    QFETCH(ScreenSaverInhibitor::XServerHold, way);
+    QFETCH(ScreenSaverInhibitor::Route, route);
+    ScreenSaverInhibitor saver(nullptr, way);
+
+    input();
+    QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver does not come on by itself", 10000);
+    input();
+    QTRY_VERIFY(!saverOn());
+    saver.hold();
+    QCOMPARE(saver.route(), route);
+    int looks = 0;
+    for (; looks < 25; ++looks) {
+        QVERIFY2(!saverOn(),
+                 qPrintable(
+                     QStringLiteral("the saver came on after %1 ms of the hold").arg(looks * 200)));
+        QTest::qWait(200);
+    }
+    QCOMPARE(looks, 25);
+
+    saver.release();
+    QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::None);
+    QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
+}
+
+QTEST_MAIN(TestXScreenSaver)
+#include "tst_xscreensaver.moc"
