@@ -19,7 +19,7 @@ wm_command() {
     case $1 in
     openbox) echo "openbox --sm-disable" ;;
     i3) printf 'font pango:monospace 8\n' >"$out/i3.config"; echo "i3 -c $out/i3.config" ;;
-    xfwm4) echo "xfwm4 --compositor=off --sm-client-disable" ;;
+    xfwm4) echo "env NO_AT_BRIDGE=1 dbus-run-session -- xfwm4 --compositor=off --sm-client-disable" ;;
     metacity | marco) echo "$1 --sm-disable" ;;
     matchbox) echo "matchbox-window-manager -use_titlebar yes" ;;
     twm) printf 'RandomPlacement\n' >"$out/twmrc"; echo "twm -f $out/twmrc" ;;
@@ -67,6 +67,8 @@ for wm in "$@"; do
     kill "$pid"
     wait "$pid" 2>/dev/null
     # Some window managers take their time over a TERM, or never end on one.
+    # shellcheck disable=SC2046
+    kill $(ps -o pid= --ppid "$X_WM_PID") 2>/dev/null
     kill "$X_WM_PID" 2>/dev/null
     for _ in $(seq 40); do kill -0 "$X_WM_PID" 2>/dev/null || break; sleep 0.05; done
     kill -9 "$X_WM_PID" 2>/dev/null

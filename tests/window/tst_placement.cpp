@@ -288,7 +288,7 @@ void TestPlacement::keeperDecides_data()
     row("fluxbox, maximise",
         {"1673 size 724x983 -> size", "1682 place 278,20", "1683 size 1280x985", "1694 place 0,19",
          "1694 states max -> drop", "1697 place 1,20", "1700 size 724x983", "1704 place 278,20",
-         "1705 states none", "1705 size 724x308", "1710 place 278,367"});
+         "1705 states none", "1705 size 724x308 -> back 278,367", "1710 place 278,367"});
     row("fluxbox, maximise: moved to the top after it is back",
         {"1621 states max -> drop", "1621 size 1280x985", "1632 place 0,19", "1637 place 1,20",
          "1640 size 724x983", "1644 place 278,20", "1645 states none -> size", "1647 size 724x308",
@@ -303,6 +303,9 @@ void TestPlacement::keeperDecides_data()
     row("icewm, full screen",
         {"6663 size 1280x1024 -> size", "6670 place 0,0", "6670 states full -> drop",
          "6676 size 724x308", "6682 place 278,367", "6682 states none", "9168 place 105,124"});
+    row("icewm, full screen: the size taken before the state, left at the state's place",
+        {"6647 size 1280x1024 -> size", "6657 place 0,0", "6660 states full -> drop",
+         "6669 size 724x308", "6680 states none -> back 278,367", "9156 place 100,100"});
     row("i3, floating: resize, full screen, moved by the user",
         {"54 size 724x308", "55 place 278,358", "56 states none", "60 place 280,376",
          "65 place 276,348", "4123 size 1000x700 -> size", "4132 size 724x308",
@@ -316,10 +319,19 @@ void TestPlacement::keeperDecides_data()
     row("jwm, shown state first, full screen",
         {"47 states none", "52 size 724x308", "52 place 278,358", "57 place 278,369",
          "6613 size 1280x1024 -> size", "6621 place 0,0", "6621 states full -> drop",
-         "6633 states none", "6633 size 724x308", "6639 place 278,369"},
+         "6633 states none", "6633 size 724x308 -> back 278,369", "6639 place 278,369"},
         false);
-    row("xfwm4, marco or twm: resize", {"4121 size 1000x700 -> size", "4132 size 724x308"});
+    row("twm: resize", {"4067 size 1000x700 -> size", "4080 size 724x308", "9079 place 100,100"});
+    row("xfwm4: full screen",
+        {"55 size 724x308", "55 place 278,358", "55 states none", "60 place 278,370",
+         "6610 size 1280x1024 -> size", "6620 place 0,0", "6620 states full -> drop",
+         "6629 size 724x308", "6637 place 278,370", "6637 states none", "9115 place 105,129"},
+        false);
     row("metacity: nothing taken", {"9143 place 100,137"});
+    row("marco: nothing taken, the state told before the size",
+        {"42 states none", "75 size 724x308", "75 place 278,358", "76 place 278,368",
+         "9132 place 103,123"},
+        false);
     row("herbstluftwm: moved for a resize, full screen",
         {"4144 place 412,541", "6654 place 278,358", "6654 states full -> drop",
          "6663 place 412,541", "6665 states none", "9150 place 238,296"});

@@ -117,8 +117,9 @@ KeeperDecision FixedSizePolicy::decide(qint64 ms, Report report)
         }
         // Back at its size after a request: then back at its place, once. Leaving a state, the
         // window manager puts back the place it remembers, and the place Qt has until it says
-        // so is the state's; after a size of its own, it remembers none.
-        const bool placeTold = report == Report::Place || !m_dropped;
+        // so is the state's; after a size of its own, or one asked for before the state was
+        // known, it remembers none.
+        const bool placeTold = report == Report::Place || !m_dropped || m_sizedFirst;
         if (placeTold && m_home && m_place && m_place != m_home && !m_wentBack) {
             m_wentBack = true;
             return {Action::GoBack, {}, *m_home};
@@ -164,6 +165,7 @@ void FixedSizePolicy::startChange(qint64 ms)
     m_dropTaken = false;
     m_sizeTaken = false;
     m_wentBack = false;
+    m_sizedFirst = false;
     if (m_homeBefore && ms - m_homeMs <= kBurstMs) {
         m_home = m_homeBefore;
     }
@@ -186,6 +188,7 @@ KeeperDecision FixedSizePolicy::ask(qint64 ms)
         decision = {Action::DropStates, m_states & ~kSizingStates, {}};
     } else if (m_size != m_fixed && !m_replaced) {
         m_replaced = m_size;
+        m_sizedFirst = !m_dropped;
         decision = {Action::GiveSize, {}, {}};
     } else {
         return {};

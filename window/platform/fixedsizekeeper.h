@@ -112,6 +112,8 @@ private:
     bool m_dropTaken = false;
     bool m_sizeTaken = false;
     bool m_wentBack = false;
+    // The size was asked for before any state was dropped.
+    bool m_sizedFirst = false;
 };
 
 // Keeps a top-level widget whose minimum size equals its maximum size at that size, whatever
