@@ -32,8 +32,8 @@ for wm in "$@"; do
     start_x "$out" || exit 1
     export DISPLAY=$X_DISPLAY
     mkdir -p "$out/$wm-home"
-    # shellcheck disable=SC2046
-    HOME=$out/$wm-home $(wm_command "$wm") >"$out/$wm-wm.log" 2>&1 &
+    read -ra command <<<"$(wm_command "$wm")"
+    HOME=$out/$wm-home "${command[@]}" >"$out/$wm-wm.log" 2>&1 &
     X_WM_PID=$!
     X_PIDS+=("$X_WM_PID")
     sleep 1.5

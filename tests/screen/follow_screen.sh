@@ -56,8 +56,8 @@ start_nested() {
         sleep 0.05
     done
     [[ -s $out/nested.displayfd ]] || { cat "$out/xephyr.log" >&2; return 1; }
-    export DISPLAY=:$(tr -d "\n" <"$out/nested.displayfd")
-    X_DISPLAY=$DISPLAY
+    X_DISPLAY=:$(tr -d "\n" <"$out/nested.displayfd")
+    export DISPLAY=$X_DISPLAY
 }
 
 # Sets x, y, w and h to the window's outer frame on the screen (its client area where there is
