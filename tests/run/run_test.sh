@@ -540,8 +540,15 @@ content_centred_under() { # content_centred_under NAME COMMAND...
         [[ -n $w && ${w}x$h != "$OWN_SIZE" ]] && break
         sleep 0.05
     done
-    sleep 0.5
-    read_geometry
+    # The window manager may lay out its windows anew as others come and go: the window's
+    # place and size are read once they hold for half a second.
+    local previous=''
+    for _ in $(seq 20); do
+        sleep 0.5
+        read_geometry
+        [[ $previous == "$x,$y,$w,$h" ]] && break
+        previous=$x,$y,$w,$h
+    done
     check "$name: the window has $name's size (${w}x$h)" test "${w}x$h" != "$OWN_SIZE"
     offset_x=$(((w - FORM1_WIDTH) / 2))
     offset_y=$(((h - FORM1_HEIGHT) / 2))
