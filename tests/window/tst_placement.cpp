@@ -262,7 +262,7 @@ Qt::WindowStates statesOf(const QString &text)
 } // namespace
 
 // Sequences of what the window saw, recorded under each window manager (the keeper's debug
-// lines: QT_LOGGING_RULES=dormivista.keeper.debug=true, tests/keeper/record.sh), one line a
+// lines: QT_LOGGING_RULES=dormivista.keeper.debug=true, tests/window/record_keeper.sh), one line a
 // report: the milliseconds, what was reported, and after "->" what the keeper must do then
 // ("-" or nothing: nothing new). The window's own size is 724 x 308; the reports up to the
 // first request are the window's show and centring.

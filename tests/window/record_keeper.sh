@@ -2,7 +2,7 @@
 # Records what the window sees of each window manager's answers to a maximise, a resize and a
 # full-screen request (and, under i3, a tile): the size keeper's debug lines, written with
 # QT_LOGGING_RULES, one file a window manager. The size keeper's test table is made from them.
-# Usage: record.sh PROGRAM OUTPUT_FOLDER [WINDOW_MANAGER...]
+# Usage: record_keeper.sh PROGRAM OUTPUT_FOLDER [WINDOW_MANAGER...]
 set -uo pipefail
 program=$1
 out=$2
