@@ -32,12 +32,13 @@ for wm in "$@"; do
     start_x "$out" || exit 1
     export DISPLAY=$X_DISPLAY
     mkdir -p "$out/$wm-home"
+    : >"$out/$wm.log"
     read -ra command <<<"$(wm_command "$wm")"
     HOME=$out/$wm-home "${command[@]}" >"$out/$wm-wm.log" 2>&1 &
     X_WM_PID=$!
     X_PIDS+=("$X_WM_PID")
     sleep 1.5
-    QT_LOGGING_RULES=dormivista.keeper.debug=true "$program" >/dev/null 2>"$out/$wm.log" &
+    QT_LOGGING_RULES=dormivista.keeper.debug=true "$program" >/dev/null 2>>"$out/$wm.log" &
     pid=$!
     window=$(find_window 30) || { echo "$wm: no window"; kill "$pid"; stop_x; continue; }
     sleep 1.5

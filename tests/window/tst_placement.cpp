@@ -306,12 +306,11 @@ void TestPlacement::keeperDecides_data()
     row("icewm, full screen: the size taken before the state, left at the state's place",
         {"6647 size 1280x1024 -> size", "6657 place 0,0", "6660 states full -> drop",
          "6669 size 724x308", "6680 states none -> back 278,367", "9156 place 100,100"});
-    row("i3, floating: resize, full screen, moved by the user",
+    row("i3, floating: resize, full screen and the full screen's place told again, moved",
         {"54 size 724x308", "55 place 278,358", "56 states none", "60 place 280,376",
          "65 place 276,348", "4123 size 1000x700 -> size", "4132 size 724x308",
-         "6628 states full -> drop", "6628 size 1280x1024", "6637 place 0,0",
-         "6637 states none -> size", "6638 size 724x308", "6644 place 276,348",
-         "6644 place 0,0 -> back 276,348", "6647 place 274,330", "9136 place 100,100"},
+         "6628 states full -> drop", "6628 size 1280x1024", "6637 place 0,0", "6637 states none",
+         "6638 size 724x308", "6644 place 276,348", "6644 place 0,0", "9136 place 100,100"},
         false);
     row("i3, tiled: refused, tiled anew, floating again",
         {"9136 place 100,100", "11648 size 1276x985 -> size", "11658 place 2,18",
@@ -341,9 +340,9 @@ void TestPlacement::keeperDecides_data()
          "6672 place 1,41", "9000 place 1,41 -> yield", "12000 place 1,41"});
     row("matchbox: its own size from the start, refused, full screen",
         {"72 size 724x308", "73 place 4,20", "73 states none", "73 size 1272x1000 -> size",
-         "6623 states full -> drop", "6623 size 1280x1024", "6633 place 0,0",
-         "6639 states none -> size", "6639 size 1272x1000", "6644 place 4,20",
-         "9000 place 4,20 -> yield", "12000 place 4,20"},
+         "6623 states full -> drop", "6623 size 1280x1024", "6633 place 0,0", "6639 states none",
+         "6639 size 1272x1000 -> size", "6644 place 4,20", "9000 place 4,20 -> yield",
+         "12000 place 4,20"},
         false);
     row("a manager that insists on full screen",
         {"1000 states full -> drop", "1000 size 1280x1024", "1010 place 0,0", "1012 size 724x308",

@@ -98,6 +98,15 @@ KeeperDecision FixedSizePolicy::decide(qint64 ms, Report report)
             yield(Yielding::ToWhatCameBefore);
         }
     }
+    // The state's own size and place are the first the window has in it.
+    if (m_states & kSizingStates) {
+        if (!m_stateSize && m_size != m_fixed) {
+            m_stateSize = m_size;
+        }
+        if (!m_statePlace && report == Report::Place) {
+            m_statePlace = m_place;
+        }
+    }
     if (m_phase == Phase::Asking) {
         m_dropTaken = m_dropTaken || !(m_states & m_dropped);
         m_sizeTaken = m_sizeTaken || (m_replaced && m_size == m_fixed);
@@ -119,9 +128,11 @@ KeeperDecision FixedSizePolicy::decide(qint64 ms, Report report)
         }
         // Back at its size after a request: then back at its place, once. Leaving a state, the
         // window manager puts back the place it remembers, and the place Qt has until it says
-        // so is the state's; after a size of its own, or one asked for before the state was
-        // known, it remembers none.
-        const bool placeTold = report == Report::Place || !m_dropped || m_sizedFirst;
+        // so is the state's (and i3 may tell the state's place once more after the right one);
+        // after a size of its own, or one asked for before the state was known, it remembers
+        // none.
+        const bool placeTold =
+            (report == Report::Place && m_place != m_statePlace) || !m_dropped || m_sizedFirst;
         if (placeTold && m_home && m_place && m_place != m_home && !m_wentBack) {
             m_wentBack = true;
             return {Action::GoBack, {}, *m_home};
@@ -168,6 +179,8 @@ void FixedSizePolicy::startChange(qint64 ms)
     m_sizeTaken = false;
     m_wentBack = false;
     m_sizedFirst = false;
+    m_stateSize.reset();
+    m_statePlace.reset();
     if (m_homeBefore && ms - m_homeMs <= kBurstMs) {
         m_home = m_homeBefore;
     }
@@ -188,7 +201,9 @@ KeeperDecision FixedSizePolicy::ask(qint64 ms)
         m_dropped |= sizing;
         m_dropTaken = false;
         decision = {Action::DropStates, m_states & ~kSizingStates, {}};
-    } else if (m_size != m_fixed && !m_replaced) {
+    } else if (m_size != m_fixed && !m_replaced && !(m_dropped && m_size == m_stateSize)) {
+        // Leaving a state, the window still has the state's size until the window manager puts
+        // back the one it remembers: a size asked for before that keeps the state's place.
         m_replaced = m_size;
         m_sizedFirst = !m_dropped;
         decision = {Action::GiveSize, {}, {}};

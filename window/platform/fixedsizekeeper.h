@@ -114,6 +114,9 @@ private:
     bool m_wentBack = false;
     // The size was asked for before any state was dropped.
     bool m_sizedFirst = false;
+    // The size and place the window had in a maximised or full-screen state in this change.
+    std::optional<QSize> m_stateSize;
+    std::optional<QPoint> m_statePlace;
 };
 
 // Keeps a top-level widget whose minimum size equals its maximum size at that size, whatever
