@@ -312,6 +312,11 @@ void TestPlacement::keeperDecides_data()
          "6628 states full -> drop", "6628 size 1280x1024", "6637 place 0,0", "6637 states none",
          "6638 size 724x308", "6644 place 276,348", "6644 place 0,0", "9136 place 100,100"},
         false);
+    row("i3, floating: full screen, put back by i3 itself",
+        {"54 size 724x308", "55 place 278,358", "56 states none", "60 place 280,376",
+         "65 place 276,348", "6782 states full -> drop", "6782 size 1280x1024", "6791 place 0,0",
+         "6797 states none", "6797 size 724x308", "6803 place 276,348"},
+        false);
     row("i3, tiled: refused, tiled anew, floating again",
         {"9136 place 100,100", "11648 size 1276x985 -> size", "11658 place 2,18",
          "14162 size 1276x482 -> size", "16676 size 724x308", "16682 place 280,376"});
