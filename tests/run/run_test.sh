@@ -2,8 +2,9 @@
 # Runs the program under a private Xvfb with openbox and checks it from outside as a user
 # would see it: the window's title, stacking, size and place, a start click, the stimulus on
 # the screen, the exit codes of closing it and of Esc, and the start without a display; then
-# under fluxbox and icewm, its size and place kept against maximise, resize and full screen,
-# and under i3, its content centred in a tile whose size i3 insists on.
+# under fluxbox, icewm, xfwm4, metacity, marco and jwm, its size and place kept against
+# maximise, resize and full screen; under awesome, on top at its size; and under i3, matchbox
+# and herbstluftwm, its content centred in a size the window manager insists on.
 # Usage: run_test.sh PROGRAM OUTPUT_FOLDER
 set -uo pipefail
 program=$1
@@ -404,6 +405,10 @@ switch_wm() { # switch_wm NAME COMMAND...
     local name=$1 check
     shift
     if [[ -n $X_WM_PID ]]; then
+        # A window manager started through a helper (xfwm4 through its session bus) is the
+        # helper's child: it ends first, then the helper.
+        # shellcheck disable=SC2046
+        kill $(ps -o pid= --ppid "$X_WM_PID") 2>/dev/null
         kill "$X_WM_PID" 2>/dev/null
         for _ in $(seq 100); do
             kill -0 "$X_WM_PID" 2>/dev/null || break
@@ -503,6 +508,46 @@ else
     fail "the window managers that resize the window and their tools"
 fi
 
+# --- Desktops' own window managers, which take a resize (xfwm4, marco), full screen (jwm) or
+# nothing (metacity) of a window of fixed size: the same checks.
+if require_x_tools xfwm4 metacity marco jwm wmctrl compare; then
+    # xfwm4 reads its settings through its own settings service on a session bus: a private
+    # one, without the accessibility bus that would outlive it.
+    fixed_size_under xfwm4 env NO_AT_BRIDGE=1 dbus-run-session -- \
+        xfwm4 --compositor=off --sm-client-disable
+    fixed_size_under metacity metacity
+    fixed_size_under marco marco
+    fixed_size_under jwm jwm
+else
+    fail "the desktops' window managers"
+fi
+
+# --- awesome floats a window of fixed size at its size: it opens on top at its size, and Esc
+# ends it.
+shown_under() { # shown_under NAME COMMAND...
+    local name=$1
+    switch_wm "$@" || { fail "$name takes the screen"; return; }
+    start_program
+    for _ in $(seq 100); do
+        read_geometry
+        [[ -n $w ]] && break
+        sleep 0.05
+    done
+    sleep 0.5
+    read_geometry
+    check "$name: the client area is $OWN_SIZE (got ${w}x$h)" test "${w}x$h" = "$OWN_SIZE"
+    check "$name: the window stays on top" \
+        bash -c "xprop -id $window _NET_WM_STATE | grep -q _NET_WM_STATE_ABOVE"
+    xdotool windowactivate --sync "$window" key Escape
+    wait_program
+    check "$name: Esc exits with 0 (got $rc)" test "$rc" = 0
+}
+if require_x_tools awesome; then
+    shown_under awesome awesome
+else
+    fail "awesome"
+fi
+
 # --- i3 floats a window of fixed size, but tiles it when told and then keeps the tile's size
 # whatever the window asks: the window's content stands centred in the tile, the start picture
 # where centring puts it.
@@ -543,6 +588,47 @@ if require_x_tools i3 i3-msg compare; then
     content_centred_under_i3
 else
     fail "i3 and its tools"
+fi
+
+# --- matchbox gives every window the screen's size less its title bar, and herbstluftwm tiles
+# every window, and each keeps the size it chose: the window asks for its size back once, and
+# its content stands centred in what it is given, the start picture as fluxbox showed it.
+content_centred_under() { # content_centred_under NAME COMMAND...
+    local name=$1 offset_x offset_y differ
+    switch_wm "$@" || { fail "$name takes the screen"; return; }
+    start_program
+    for _ in $(seq 100); do
+        read_geometry
+        [[ -n $w && ${w}x$h != "$OWN_SIZE" ]] && break
+        sleep 0.05
+    done
+    # The window manager may lay out its windows anew as others come and go: the window's
+    # place and size are read once they hold for half a second.
+    local previous=''
+    for _ in $(seq 20); do
+        sleep 0.5
+        read_geometry
+        [[ $previous == "$x,$y,$w,$h" ]] && break
+        previous=$x,$y,$w,$h
+    done
+    check "$name: the window has $name's size (${w}x$h)" test "${w}x$h" != "$OWN_SIZE"
+    offset_x=$(((w - FORM1_WIDTH) / 2))
+    offset_y=$(((h - FORM1_HEIGHT) / 2))
+    import -window root "$out/$name.png"
+    start_picture "$out/$name.png" $((x + offset_x)) $((y + offset_y)) \
+        "$out/$name-picture.png"
+    differ=$(compare -metric AE "$out/fluxbox-picture.png" "$out/$name-picture.png" null: 2>&1)
+    check "$name: the start picture stands centred in the window ($differ differ)" \
+        test "$differ" = 0
+    xdotool windowactivate --sync "$window" key Escape
+    wait_program
+    check "$name: Esc exits with 0 (got $rc)" test "$rc" = 0
+}
+if require_x_tools matchbox-window-manager herbstluftwm compare; then
+    content_centred_under matchbox matchbox-window-manager -use_titlebar yes
+    content_centred_under herbstluftwm herbstluftwm
+else
+    fail "matchbox, herbstluftwm and their tools"
 fi
 
 echo "$failures failed"

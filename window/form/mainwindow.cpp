@@ -104,6 +104,20 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     auto *saver = new ScreenSaverInhibitor(this);
     connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
     connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
+
+    // The form's children keep their places in content of the form's size, centred where the
+    // window manager keeps the window at another size.
+    auto *layout = new CentredLayout(form.clientSize, this);
+    for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+        if (!child->isWindow()) {
+            layout->addWidget(child);
+        }
+    }
+
+    connect(qApp, &QGuiApplication::screenAdded, this, &MainWindow::followScreen,
+            Qt::QueuedConnection);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::followScreen,
+            Qt::QueuedConnection);
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -111,6 +125,40 @@ void MainWindow::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     if (!event->spontaneous() && !m_framed) {
         centre();
+    }
+    // Qt makes a new platform window where the widget's flags change after a show.
+    if (QWindow *window = windowHandle(); window && window != m_followed) {
+        m_followed = window;
+        connect(window, &QWindow::screenChanged, this, &MainWindow::watchScreen);
+        watchScreen(window->screen());
+    }
+}
+
+// The screen's area changes under the window: the window follows, once Qt has moved it to the
+// screen it is on now where one went away.
+void MainWindow::watchScreen(QScreen *screen)
+{
+    disconnect(m_screenWatch[0]);
+    disconnect(m_screenWatch[1]);
+    if (!screen) {
+        return;
+    }
+    m_screenWatch[0] = connect(screen, &QScreen::availableGeometryChanged, this,
+                               &MainWindow::followScreen, Qt::QueuedConnection);
+    m_screenWatch[1] = connect(screen, &QScreen::geometryChanged, this, &MainWindow::followScreen,
+                               Qt::QueuedConnection);
+}
+
+void MainWindow::followScreen()
+{
+    QWindow *window = windowHandle();
+    if (!isVisible() || !window || !window->screen() ||
+        (window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
+        return;
+    }
+    if (const auto place =
+            placeOnChangedScreen(window->frameGeometry(), window->screen()->availableGeometry())) {
+        window->setFramePosition(*place);
     }
 }
 

@@ -2,7 +2,9 @@
 
 #include "exercise.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
 namespace dormivista {
 
@@ -30,11 +32,16 @@ protected:
 private:
     void centre();
     void centreOnceFramed();
+    void watchScreen(QScreen *screen);
+    // Centres the window again on its screen where it would stand partly off it.
+    void followScreen();
 
     Exercise m_exercise;
     Binding *m_binding;
     // The frame is known, and the window centred by it, once the window manager has framed it.
     bool m_framed = false;
+    QPointer<QWindow> m_followed;
+    QMetaObject::Connection m_screenWatch[2];
 };
 
 } // namespace dormivista

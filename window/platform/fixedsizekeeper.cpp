@@ -1,39 +1,226 @@
 #include "fixedsizekeeper.h"
 
-#include "placement.h"
-
+#include <QDebug>
 #include <QEvent>
+#include <QLoggingCategory>
 #include <QResizeEvent>
 #include <QWidget>
 #include <QWindow>
+
+#include <utility>
 
 namespace dormivista {
 
 namespace {
 
+// The keeper's reports and decisions, in the lines its test table is written in; shown with
+// QT_LOGGING_RULES=dormivista.keeper.debug=true.
+Q_LOGGING_CATEGORY(lcKeeper, "dormivista.keeper", QtWarningMsg)
+
 constexpr Qt::WindowStates kSizingStates = Qt::WindowMaximized | Qt::WindowFullScreen;
 
+QString statesText(Qt::WindowStates states)
+{
+    QStringList names;
+    if (states & Qt::WindowMinimized) {
+        names.append(QStringLiteral("min"));
+    }
+    if (states & Qt::WindowMaximized) {
+        names.append(QStringLiteral("max"));
+    }
+    if (states & Qt::WindowFullScreen) {
+        names.append(QStringLiteral("full"));
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QLatin1Char('|'));
+}
+
+QString decisionText(const KeeperDecision &decision)
+{
+    using Action = KeeperDecision::Action;
+    switch (decision.action) {
+    case Action::GiveSize:
+        return QStringLiteral("size");
+    case Action::DropStates:
+        return QStringLiteral("drop");
+    case Action::GoBack:
+        return QStringLiteral("back %1,%2").arg(decision.place.x()).arg(decision.place.y());
+    case Action::Yield:
+        return QStringLiteral("yield");
+    case Action::Nothing:
+        break;
+    }
+    return QStringLiteral("-");
+}
+
 } // namespace
+
+KeeperDecision FixedSizePolicy::sizeSeen(qint64 ms, QSize size)
+{
+    m_previousSize = std::exchange(m_size, size);
+    m_previousStates = m_states;
+    return decide(ms, Report::Size);
+}
+
+KeeperDecision FixedSizePolicy::statesSeen(qint64 ms, Qt::WindowStates states)
+{
+    m_previousSize = m_size;
+    m_previousStates = std::exchange(m_states, states);
+    return decide(ms, Report::States);
+}
+
+KeeperDecision FixedSizePolicy::placeSeen(qint64 ms, QPoint place)
+{
+    m_previousSize = m_size;
+    m_previousStates = m_states;
+    m_place = place;
+    return decide(ms, Report::Place);
+}
+
+bool FixedSizePolicy::asItShouldBe() const
+{
+    return m_size == m_fixed && !(m_states & kSizingStates);
+}
+
+KeeperDecision FixedSizePolicy::decide(qint64 ms, Report report)
+{
+    using Action = KeeperDecision::Action;
+    // Nothing is known before the first size; a minimised window is left alone.
+    if (!m_size.isValid() || (m_states & Qt::WindowMinimized)) {
+        return {};
+    }
+    bool yields = false;
+    if (m_phase == Phase::Asking && ms - m_askedMs > kAnswerMs) {
+        // The answer is over. A request the window manager never took, it refused.
+        const bool refused = (m_dropped && !m_dropTaken) || (m_replaced && !m_sizeTaken);
+        yields = refused && !asItShouldBe();
+        m_phase = Phase::Kept;
+        if (yields) {
+            yield(Yielding::ToWhatCameBefore);
+        }
+    }
+    // The state's own size and place are the first the window has in it.
+    if (m_states & kSizingStates) {
+        if (!m_stateSize && m_size != m_fixed) {
+            m_stateSize = m_size;
+        }
+        if (!m_statePlace && report == Report::Place) {
+            m_statePlace = m_place;
+        }
+    }
+    if (m_phase == Phase::Asking) {
+        m_dropTaken = m_dropTaken || !(m_states & m_dropped);
+        m_sizeTaken = m_sizeTaken || (m_replaced && m_size == m_fixed);
+        // It took the request, then did again what was given back: it insists.
+        if ((m_dropTaken && (m_states & m_dropped)) || (m_sizeTaken && m_size == m_replaced)) {
+            yield(Yielding::ToThis);
+            return {Action::Yield, {}, {}};
+        }
+    }
+    if (asItShouldBe()) {
+        if (m_phase != Phase::Asking) {
+            m_phase = Phase::Kept;
+            if (m_place && m_place != m_home) {
+                m_homeBefore = m_home;
+                m_home = m_place;
+                m_homeMs = ms;
+            }
+            return {};
+        }
+        // Back at its size after a request: then back at its place, once. Leaving a state, the
+        // window manager puts back the place it remembers, and the place Qt has until it says
+        // so is the state's (and i3 may tell the state's place once more after the right one);
+        // after a size of its own, or one asked for before the state was known, it remembers
+        // none.
+        const bool placeTold =
+            (report == Report::Place && m_place != m_statePlace) || !m_dropped || m_sizedFirst;
+        if (placeTold && m_home && m_place && m_place != m_home && !m_wentBack) {
+            m_wentBack = true;
+            return {Action::GoBack, {}, *m_home};
+        }
+        return {};
+    }
+    if (m_phase == Phase::Yielded) {
+        const Qt::WindowStates sizing = m_states & kSizingStates;
+        const bool another =
+            (sizing & ~m_yieldedStates) || (!sizing && !m_yieldedSizes.contains(m_size));
+        if (!another) {
+            return yields ? KeeperDecision{Action::Yield, {}, {}} : KeeperDecision{};
+        }
+    }
+    if (m_phase != Phase::Asking) {
+        startChange(ms);
+    }
+    return ask(ms);
+}
+
+// What the window manager keeps is all it did in the change, and the report at hand where it
+// is the one that insists.
+void FixedSizePolicy::yield(Yielding yielding)
+{
+    m_phase = Phase::Yielded;
+    m_yieldedStates = m_dropped | (m_previousStates & kSizingStates);
+    m_yieldedSizes = {m_previousSize};
+    if (m_replaced) {
+        m_yieldedSizes.append(*m_replaced);
+    }
+    if (yielding == Yielding::ToThis) {
+        m_yieldedStates |= m_states & kSizingStates;
+        m_yieldedSizes.append(m_size);
+    }
+}
+
+void FixedSizePolicy::startChange(qint64 ms)
+{
+    m_phase = Phase::Asking;
+    m_askedMs = ms;
+    m_dropped = {};
+    m_replaced.reset();
+    m_dropTaken = false;
+    m_sizeTaken = false;
+    m_wentBack = false;
+    m_sizedFirst = false;
+    m_stateSize.reset();
+    m_statePlace.reset();
+    if (m_homeBefore && ms - m_homeMs <= kBurstMs) {
+        m_home = m_homeBefore;
+    }
+}
+
+// Leaving a state, the window manager puts back the place and size the window had before it; a
+// size asked for at the same time would keep the maximised or full-screen place. So the states
+// go first, and the size is asked for once they are gone.
+KeeperDecision FixedSizePolicy::ask(qint64 ms)
+{
+    using Action = KeeperDecision::Action;
+    const Qt::WindowStates sizing = m_states & kSizingStates;
+    KeeperDecision decision;
+    if (sizing) {
+        if (!(sizing & ~m_dropped)) {
+            return {};
+        }
+        m_dropped |= sizing;
+        m_dropTaken = false;
+        decision = {Action::DropStates, m_states & ~kSizingStates, {}};
+    } else if (m_size != m_fixed && !m_replaced && !(m_dropped && m_size == m_stateSize)) {
+        // Leaving a state, the window still has the state's size until the window manager puts
+        // back the one it remembers: a size asked for before that keeps the state's place.
+        m_replaced = m_size;
+        m_sizedFirst = !m_dropped;
+        decision = {Action::GiveSize, {}, {}};
+    } else {
+        return {};
+    }
+    m_askedMs = ms;
+    return decision;
+}
 
 FixedSizeKeeper::FixedSizeKeeper(QWidget *window) : QObject(window), m_window(window)
 {
     m_window->installEventFilter(this);
+    m_clock.start();
 }
 
-QSize FixedSizeKeeper::fixedSize() const
-{
-    const QSize minimum = m_window->minimumSize();
-    return minimum == m_window->maximumSize() ? minimum : QSize();
-}
-
-bool FixedSizeKeeper::asItShouldBe() const
-{
-    return m_platformWindow && m_platformWindow->size() == fixedSize() &&
-           !(m_platformWindow->windowStates() & (kSizingStates | Qt::WindowMinimized));
-}
-
-// The widget's own events tell its size as Qt has it, which is where its children go; the
-// platform window's events are the window system's reports, the only ones that say whether
+// The platform window's events are the window system's reports, the only ones that say whether
 // the window manager took a request.
 bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
 {
@@ -44,152 +231,78 @@ bool FixedSizeKeeper::eventFilter(QObject *watched, QEvent *event)
                 m_platformWindow->removeEventFilter(this);
             }
             m_platformWindow = m_window->windowHandle();
-            if (m_platformWindow) {
+            m_policy.reset();
+            const QSize fixed = m_window->minimumSize();
+            if (m_platformWindow && fixed == m_window->maximumSize()) {
+                m_policy.emplace(fixed);
                 m_platformWindow->installEventFilter(this);
             }
-        } else if (event->type() == QEvent::Resize) {
-            centreContent();
         }
-    } else if (watched == m_platformWindow && m_platformWindow) {
+    } else if (watched == m_platformWindow && m_policy) {
+        const qint64 ms = m_clock.elapsed();
         if (event->type() == QEvent::Resize) {
-            reported(static_cast<QResizeEvent *>(event)->size());
+            const QSize size = static_cast<QResizeEvent *>(event)->size();
+            qCDebug(lcKeeper, "%lld size %dx%d", ms, size.width(), size.height());
+            decided(m_policy->sizeSeen(ms, size));
         } else if (event->type() == QEvent::Move) {
-            moved();
+            const QPoint place = m_platformWindow->position();
+            qCDebug(lcKeeper, "%lld place %d,%d", ms, place.x(), place.y());
+            decided(m_policy->placeSeen(ms, place));
         } else if (event->type() == QEvent::WindowStateChange) {
-            reported(m_platformWindow->size());
+            const Qt::WindowStates states = m_platformWindow->windowStates();
+            qCDebug(lcKeeper, "%lld states %s", ms, qPrintable(statesText(states)));
+            decided(m_policy->statesSeen(ms, states));
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void FixedSizeKeeper::reported(QSize size)
+// Act once Qt has handled the whole report: the window manager sends a state and a size for one
+// maximise, and the widget learns its new size after the platform window does.
+void FixedSizeKeeper::decided(const KeeperDecision &decision)
 {
-    const QSize fixed = fixedSize();
-    const Qt::WindowStates states = m_platformWindow->windowStates();
-    if (!fixed.isValid() || (states & Qt::WindowMinimized)) {
+    if (decision.action == KeeperDecision::Action::Nothing) {
         return;
     }
-    if (size == fixed && !(states & kSizingStates)) {
-        m_returning = false;
-        moved();
+    qCDebug(lcKeeper, "-> %s", qPrintable(decisionText(decision)));
+    if (decision.action == KeeperDecision::Action::Yield) {
+        m_pending.reset();
         return;
     }
-    if (!m_returning && !m_queued) {
-        // A window manager may move the window by its border as it starts the change
-        // (fluxbox takes the border away before full screen): a small move just before the
-        // change is part of it, and the place before that move is where the window stood.
-        const bool startedTheChange = m_sinceNoted.isValid() &&
-                                      !m_sinceNoted.hasExpired(kTransitionMs) &&
-                                      (m_noted - m_place).manhattanLength() <= kTransitionPixels;
-        if (!startedTheChange) {
-            m_place = m_noted;
-        }
-        // Another change, or the same long after the last round, is the user's, not the
-        // window manager's answer to the round.
-        const Change change{states & kSizingStates, size};
-        if (change != m_change || !m_lastRound.isValid() || m_lastRound.hasExpired(kQuietMs)) {
-            m_rounds = 0;
-        }
-        m_change = change;
-        m_placeRestores = 0;
-    }
-    // Act once Qt has handled the whole report: the window manager sends a state and a size
-    // for one maximise, and the widget learns its new size after the platform window does.
-    if (!m_queued && m_rounds < kRounds) {
-        m_queued = true;
-        QMetaObject::invokeMethod(this, &FixedSizeKeeper::giveBack, Qt::QueuedConnection);
+    const bool queued = m_pending.has_value();
+    m_pending = decision;
+    if (!queued) {
+        QMetaObject::invokeMethod(this, &FixedSizeKeeper::apply, Qt::QueuedConnection);
     }
 }
 
-void FixedSizeKeeper::moved()
+void FixedSizeKeeper::apply()
 {
-    if (!asItShouldBe() || m_returning || m_queued) {
+    if (!m_pending || !m_platformWindow) {
         return;
     }
-    if (m_lastRound.isValid() && !m_lastRound.hasExpired(kLateMs)) {
-        restorePlace();
-    } else {
-        notePlace();
-    }
-}
-
-// The platform window knows its place from the window system; the widget's idea of it may
-// lag or be taken relative to the frame while the window manager reparents the window.
-void FixedSizeKeeper::notePlace()
-{
-    const QPoint place = m_platformWindow->position();
-    if (place != m_noted) {
-        m_place = m_noted;
-        m_noted = place;
-        m_sinceNoted.start();
-    }
-}
-
-// Some window managers put a window that leaves a state back at its size but not at its
-// place (fluxbox keeps the top of the maximised one). The place is the client area's, since
-// full screen has no frame: the frame is known only as it is now.
-void FixedSizeKeeper::restorePlace()
-{
-    const QPoint place = m_platformWindow->position();
-    if (!m_sinceNoted.isValid()) {
-        // Changed before it ever stood as it should: there is no place to go back to.
-        return;
-    }
-    if (place == m_place) {
-        // Back where it stood: that is the place to go back to next time, whatever the window
-        // manager's moves on the way noted.
-        m_noted = m_place;
-    } else if (m_placeRestores < kRounds) {
-        ++m_placeRestores;
-        m_platformWindow->setFramePosition(m_platformWindow->framePosition() + m_place - place);
-    }
-}
-
-void FixedSizeKeeper::giveBack()
-{
-    m_queued = false;
-    const QSize fixed = fixedSize();
-    if (!m_platformWindow || !fixed.isValid() || asItShouldBe() ||
-        (m_platformWindow->windowStates() & Qt::WindowMinimized)) {
-        return;
-    }
-    const Qt::WindowStates states = m_platformWindow->windowStates();
-    ++m_rounds;
-    m_lastRound.start();
-    m_returning = true;
-    // Leaving a state, the window manager puts back the place and size the window had before
-    // it; a size asked for at the same time would keep the maximised or full-screen place.
-    if (states & kSizingStates) {
+    const KeeperDecision decision = *std::exchange(m_pending, std::nullopt);
+    switch (decision.action) {
+    case KeeperDecision::Action::DropStates:
         m_window->setWindowState(m_window->windowState() & ~kSizingStates);
-        m_platformWindow->setWindowStates(states & ~kSizingStates);
-        return;
+        m_platformWindow->setWindowStates(decision.states);
+        break;
+    case KeeperDecision::Action::GiveSize:
+        // Asked through the platform window, the widget keeps the size the window system last
+        // reported until it reports another: resized through the widget, it would take the
+        // fixed size at once and keep it even where the window manager refuses it.
+        m_platformWindow->resize(m_window->minimumSize());
+        break;
+    case KeeperDecision::Action::GoBack:
+        // The place is the client area's, since full screen has no frame: the frame is known
+        // only as it is now.
+        m_platformWindow->setFramePosition(m_platformWindow->framePosition() + decision.place -
+                                           m_platformWindow->position());
+        break;
+    case KeeperDecision::Action::Nothing:
+    case KeeperDecision::Action::Yield:
+        break;
     }
-    // Asked through the platform window, the widget keeps the size the window system last
-    // reported until it reports another: resized through the widget, it would take the fixed
-    // size at once and keep it even where the window manager refuses it.
-    m_platformWindow->resize(fixed);
-}
-
-void FixedSizeKeeper::centreContent()
-{
-    const QSize fixed = fixedSize();
-    if (!fixed.isValid()) {
-        return;
-    }
-    const QPoint offset = centredOffset(fixed, m_window->size());
-    const QPoint shift = offset - m_offset;
-    if (shift.isNull()) {
-        return;
-    }
-    for (QWidget *child : m_window->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
-        if (!child->isWindow()) {
-            child->move(child->pos() + shift);
-        }
-    }
-    m_offset = offset;
-    // Qt keeps what a resized window showed where it still lies inside; the children's old
-    // places are part of that, so the whole window is painted anew.
-    m_window->update();
 }
 
 } // namespace dormivista

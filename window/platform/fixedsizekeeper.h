@@ -1,23 +1,128 @@
 #pragma once
 
 #include <QElapsedTimer>
+#include <QList>
 #include <QObject>
 #include <QPoint>
 #include <QPointer>
 #include <QSize>
 #include <QWindow>
 
+#include <optional>
+
 class QWidget;
 
 namespace dormivista {
 
+// What to do about a window of fixed size after a report of the window system.
+struct KeeperDecision
+{
+    enum class Action
+    {
+        // Nothing new to do.
+        Nothing,
+        // Ask for the fixed size again.
+        GiveSize,
+        // Leave the maximised and full-screen states: ask for `states`.
+        DropStates,
+        // Put the client area back at `place`.
+        GoBack,
+        // The window manager insists or refuses: it keeps what it chose.
+        Yield,
+    };
+    Action action = Action::Nothing;
+    Qt::WindowStates states;
+    QPoint place;
+    bool operator==(const KeeperDecision &) const = default;
+};
+
+// The decision of the size keeper, made from the window system's reports alone: the window's
+// size, states and the place of its client area, each with the time it was seen (milliseconds
+// on any steady clock). A size or a state the window manager set on its own is given back once:
+// the states are dropped, then the size is asked for, and the window goes back once to the
+// place it stood at before. A window manager that answers with what it had chosen again
+// (insists), or that never takes the request (refuses), keeps its way until it gives the window
+// its size again by itself or sets another size or state; nothing is asked twice for one
+// change.
+class FixedSizePolicy
+{
+public:
+    // How long after a request the window manager's reports are its answer to it: its own
+    // moves at the end of the change (fluxbox moves the window after it is back at its size),
+    // or the change it insists on. A person takes longer to ask again.
+    static constexpr qint64 kAnswerMs = 1000;
+    // A window manager's reports of one act of its own come together: a move this soon before
+    // a change belongs to the change (fluxbox takes the border away before full screen).
+    static constexpr qint64 kBurstMs = 100;
+
+    explicit FixedSizePolicy(QSize fixed) : m_fixed(fixed) {}
+
+    KeeperDecision sizeSeen(qint64 ms, QSize size);
+    KeeperDecision statesSeen(qint64 ms, Qt::WindowStates states);
+    KeeperDecision placeSeen(qint64 ms, QPoint place);
+
+private:
+    enum class Phase
+    {
+        // The window is as it should be, or was when last given back long ago.
+        Kept,
+        // A request went out at m_askedMs; the reports since are the answer to it.
+        Asking,
+        // The window manager keeps what it chose.
+        Yielded,
+    };
+    enum class Report
+    {
+        Size,
+        States,
+        Place
+    };
+    KeeperDecision decide(qint64 ms, Report report);
+    KeeperDecision ask(qint64 ms);
+    bool asItShouldBe() const;
+    void startChange(qint64 ms);
+    enum class Yielding
+    {
+        ToThis,
+        ToWhatCameBefore
+    };
+    void yield(Yielding yielding);
+
+    QSize m_fixed;
+    QSize m_size;
+    Qt::WindowStates m_states;
+    // The size and states before the report at hand.
+    QSize m_previousSize;
+    Qt::WindowStates m_previousStates;
+    std::optional<QPoint> m_place;
+    // Where the client area stood as it should, and where before that; the time of the latest.
+    std::optional<QPoint> m_home;
+    std::optional<QPoint> m_homeBefore;
+    qint64 m_homeMs = 0;
+    Phase m_phase = Phase::Kept;
+    // When the latest request went out.
+    qint64 m_askedMs = 0;
+    // What the window manager kept when the keeper yielded: only another change is asked back.
+    Qt::WindowStates m_yieldedStates;
+    QList<QSize> m_yieldedSizes;
+    // What this change has asked back: the states dropped, the size replaced by the fixed one,
+    // and whether the window manager took each request; whether it went back to its place.
+    Qt::WindowStates m_dropped;
+    std::optional<QSize> m_replaced;
+    bool m_dropTaken = false;
+    bool m_sizeTaken = false;
+    bool m_wentBack = false;
+    // The size was asked for before any state was dropped.
+    bool m_sizedFirst = false;
+    // The size and place the window had in a maximised or full-screen state in this change.
+    std::optional<QSize> m_stateSize;
+    std::optional<QPoint> m_statePlace;
+};
+
 // Keeps a top-level widget whose minimum size equals its maximum size at that size, whatever
-// the window manager does: a size it sets on its own (a resize request from a tool, a
-// maximise that ignores the size hints, full screen) is given back by dropping the maximised
-// and full-screen states and asking for the fixed size again, and the window goes back to
-// where it stood. A window manager that insists keeps what it chose after a few rounds; the
-// widget's children then stay centred in the area it gives, so what the user looks at stays
-// in the middle of the window.
+// the window manager does, by the decisions of FixedSizePolicy: it feeds the policy the
+// platform window's reports and applies what the policy decides. Where the window manager
+// keeps another size, the layout set on the widget keeps its content in the middle.
 class FixedSizeKeeper : public QObject
 {
     Q_OBJECT
@@ -25,60 +130,19 @@ public:
     // Watches the widget from its first show on; the keeper is the widget's child.
     explicit FixedSizeKeeper(QWidget *window);
 
-    // How many times the size is asked for again for the same change, each round started
-    // within kQuietMs of the one before, before the keeper lets the window manager have its
-    // way: one that answers each return with the same change insists.
-    static constexpr int kRounds = 3;
-    static constexpr int kQuietMs = 2000;
-    // A move this close before a change, and this small, belongs to the change.
-    static constexpr int kTransitionMs = 100;
-    static constexpr int kTransitionPixels = 8;
-    // Moves this soon after a round are the window manager's end of its answer, not the
-    // user's (fluxbox, busy, may move the window after it is back at its size): the window
-    // goes back to its place again, up to kRounds times.
-    static constexpr int kLateMs = 1000;
-
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QSize fixedSize() const;
-    // Whether the platform window is at the fixed size, neither maximised, full screen nor
-    // minimised.
-    bool asItShouldBe() const;
-    // The window system reported a size or a state.
-    void reported(QSize size);
-    // The window system reported a place.
-    void moved();
-    void notePlace();
-    void restorePlace();
-    void giveBack();
-    void centreContent();
+    void decided(const KeeperDecision &decision);
+    void apply();
 
     QWidget *m_window;
     QPointer<QWindow> m_platformWindow;
-    // Where the children stand relative to their places in a window of the fixed size.
-    QPoint m_offset;
-    // The client area's place before the window manager changed the window, where it goes
-    // back.
-    QPoint m_place;
-    // The latest place seen while the window was as it should be, and when it was seen.
-    QPoint m_noted;
-    QElapsedTimer m_sinceNoted;
-    // What the window manager did first in the latest change: its states, and the size.
-    struct Change
-    {
-        Qt::WindowStates states;
-        QSize size;
-        bool operator==(const Change &) const = default;
-    };
-    Change m_change;
-    QElapsedTimer m_lastRound;
-    int m_rounds = 0;
-    int m_placeRestores = 0;
-    // A round has asked for the size and state back; the window system has not reported them.
-    bool m_returning = false;
-    bool m_queued = false;
+    std::optional<FixedSizePolicy> m_policy;
+    QElapsedTimer m_clock;
+    // The latest decision not applied yet; applied once Qt has handled the whole report.
+    std::optional<KeeperDecision> m_pending;
 };
 
 } // namespace dormivista

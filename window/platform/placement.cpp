@@ -1,5 +1,7 @@
 #include "placement.h"
 
+#include <QWidget>
+
 #include <algorithm>
 #include <cstdint>
 #include <limits>
@@ -84,6 +86,73 @@ QPoint centredOffset(QSize content, QSize area)
         return clamped((Coordinate{areaLength} - contentLength) / 2);
     };
     return {half(area.width(), content.width()), half(area.height(), content.height())};
+}
+
+std::optional<QPoint> placeOnChangedScreen(const QRect &frame, const QRect &available)
+{
+    const QSize size(clamped(length(frame.left(), frame.right())),
+                     clamped(length(frame.top(), frame.bottom())));
+    if (holds(available, frame.topLeft(), size)) {
+        return std::nullopt;
+    }
+    return centredOn(size, available);
+}
+
+CentredLayout::CentredLayout(QSize content, QWidget *parent) : QLayout(parent), m_content(content)
+{
+    setContentsMargins(0, 0, 0, 0);
+    setSizeConstraint(QLayout::SetNoConstraint);
+}
+
+CentredLayout::~CentredLayout()
+{
+    for (const Placed &placed : std::as_const(m_items)) {
+        delete placed.item;
+    }
+}
+
+void CentredLayout::addItem(QLayoutItem *item)
+{
+    m_items.append({item, item->widget() ? item->widget()->geometry() : item->geometry()});
+}
+
+QLayoutItem *CentredLayout::itemAt(int index) const
+{
+    return index >= 0 && index < m_items.size() ? m_items.at(index).item : nullptr;
+}
+
+QLayoutItem *CentredLayout::takeAt(int index)
+{
+    return index >= 0 && index < m_items.size() ? m_items.takeAt(index).item : nullptr;
+}
+
+int CentredLayout::count() const
+{
+    return static_cast<int>(m_items.size());
+}
+
+QSize CentredLayout::sizeHint() const
+{
+    return m_content;
+}
+
+QSize CentredLayout::minimumSize() const
+{
+    return m_content;
+}
+
+void CentredLayout::setGeometry(const QRect &area)
+{
+    QLayout::setGeometry(area);
+    const QPoint offset = area.topLeft() + centredOffset(m_content, area.size());
+    for (const Placed &placed : std::as_const(m_items)) {
+        // Each widget at its own place and size, whatever its size policy says.
+        if (QWidget *widget = placed.item->widget()) {
+            widget->setGeometry(placed.place.translated(offset));
+        } else {
+            placed.item->setGeometry(placed.place.translated(offset));
+        }
+    }
 }
 
 } // namespace dormivista

@@ -1,9 +1,12 @@
 #pragma once
 
+#include <QLayout>
 #include <QList>
 #include <QPoint>
 #include <QRect>
 #include <QSize>
+
+#include <optional>
 
 namespace dormivista {
 
@@ -24,5 +27,38 @@ QSize outerSize(const QRect &frame, const QRect &client);
 // Where content of the given size goes inside an area of another size so that it stays
 // centred: negative where the area is the smaller, so that both sides are cut alike.
 QPoint centredOffset(QSize content, QSize area);
+
+// Where the window's outer frame goes after the screen it is on changed its available area:
+// nowhere while the frame lies wholly inside the area, centred on the area (at least at its
+// left or top) where it would stand partly off it. Sound for any input, as centredPosition.
+std::optional<QPoint> placeOnChangedScreen(const QRect &frame, const QRect &available);
+
+// Lays out its widgets at the places they have when they are added, inside content of a fixed
+// size that stands centred in the widget laid out, cut alike on both sides where the widget is
+// the smaller: a window kept at another size by its window manager shows its content in the
+// middle. It sets no size on the widget.
+class CentredLayout : public QLayout
+{
+public:
+    CentredLayout(QSize content, QWidget *parent);
+    ~CentredLayout() override;
+
+    void addItem(QLayoutItem *item) override;
+    QLayoutItem *itemAt(int index) const override;
+    QLayoutItem *takeAt(int index) override;
+    int count() const override;
+    QSize sizeHint() const override;
+    QSize minimumSize() const override;
+    void setGeometry(const QRect &area) override;
+
+private:
+    struct Placed
+    {
+        QLayoutItem *item;
+        QRect place;
+    };
+    QSize m_content;
+    QList<Placed> m_items;
+};
 
 } // namespace dormivista
