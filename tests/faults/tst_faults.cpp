@@ -258,11 +258,16 @@ void TestFaults::faults()
         std::count_if(m_run.realTicks.begin(), m_run.realTicks.end(),
                       [&](const RealTick &t) { return t.at >= m_run.actionEnd; });
     // How many ticks a starved machine delivers is a figure of speed (bench/); ticks that went
-    // on at all are the rule.
+    // on at all are the rule, where the action left room for them before the time limit (a
+    // sanitizer build on busy cores can drive its ten thousand ticks past the limit, and then
+    // the exercise rightly ends at once).
     const auto ticking = exited - m_run.actionEnd;
-    QVERIFY2(afterAction >= 2, qPrintable(QStringLiteral("%1 ticks in the %2 ms after the action")
-                                              .arg(afterAction)
-                                              .arg(ms(ticking).count())));
+    const bool roomLeft = m_run.actionEnd - start + 3 * std::chrono::milliseconds(m_run.period) <
+                          std::chrono::milliseconds(timeLimit);
+    QVERIFY2(!roomLeft || afterAction >= 2,
+             qPrintable(QStringLiteral("%1 ticks in the %2 ms after the action")
+                            .arg(afterAction)
+                            .arg(ms(ticking).count())));
     if (action == Action::Minimise) {
         QVERIFY(m_run.minimisedWhileTicking);
     }
