@@ -77,10 +77,12 @@ Any other argument is ignored.
 
 Exit status:
   0        the ten-minute limit ended the program, Esc was pressed or the window was
-           closed; also after --help and --version
+           closed; also after --help and --version, and when an exercise was already
+           running in the session (its window is brought to the front instead)
   1        the window could not be opened or was lost: there is no display, the display
            or the Qt platform asked for cannot be used, the screen has fewer than 15 bits
-           per pixel, no scale gives a window that fits the screen, or the X server ended
+           per pixel, no scale gives a window that fits the screen, the X server ended,
+           or an exercise already running in the session did not answer
   128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for SIGINT (Ctrl+C),
            129 for SIGHUP
 )";
