@@ -100,10 +100,18 @@ check "the second start writes nothing to the file system ($(writes | head -3))"
 check "the first window is back" wait_for 10 viewable "$window"
 check "the first window is the active one" wait_for 10 active "$window"
 check "the first program still runs" kill -0 "$first"
-a=$(shot "$window")
-sleep 0.3
-b=$(shot "$window")
-check "the first window's exercise still runs" test "$a" != "$b"
+# Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
+still_drawing() {
+    local a b _
+    a=$(shot "$window")
+    for _ in $(seq 20); do
+        sleep 0.3
+        b=$(shot "$window")
+        [[ $a != "$b" ]] && return 0
+    done
+    return 1
+}
+check "the first window's exercise still runs" still_drawing
 check "the first program wrote nothing to stderr" test ! -s "$out/first.err"
 
 kill -STOP "$first"
