@@ -193,10 +193,23 @@ void Canvas::paintEvent(QPaintEvent *event)
 }
 
 // Fills the area with the tab's colour and draws over it every visible element that reaches
-// into it, bottom to top, each clipped to its bounds.
+// into it, bottom to top, each clipped to its bounds. What a visible picture covers is drawn
+// only from the picture up: it hides whatever lies below it.
 void Canvas::compose(QPainter &painter, const QRect &area)
 {
-    painter.fillRect(area, cream());
+    // Per element, the part of the area that no visible picture above it covers.
+    std::vector<QRegion> open(m_elements.size());
+    QRegion uncovered(area);
+    for (std::size_t i = m_elements.size(); i-- > 0;) {
+        open[i] = uncovered;
+        const Drawn &drawn = m_drawn[i];
+        if (!drawn.picture.isNull() && visible(m_elements[i], m_model)) {
+            uncovered -= QRect(drawn.bounds.topLeft(), drawn.picture.size()) & drawn.bounds;
+        }
+    }
+    for (const QRect &rect : uncovered) {
+        painter.fillRect(rect, cream());
+    }
     // What has been drawn over the tab's colour so far, within the area.
     std::vector<QRect> drawnBelow;
     const auto coversOthers = [&](const QRect &clip) {
@@ -210,23 +223,28 @@ void Canvas::compose(QPainter &painter, const QRect &area)
         if (clip.isEmpty() || !visible(element, m_model)) {
             continue;
         }
+        const QRegion seen = open[i] & clip;
         if (const auto *kind = std::get_if<CanvasLabel>(&element.kind)) {
-            // An opaque label fills its bounds first; where nothing lies below it, the tab's
-            // own fill has done that already.
-            if (kind->fill == Fill::Opaque && coversOthers(clip)) {
-                painter.fillRect(clip, cream());
-            }
             const LineImage &image = line(i, m_model.*kind->label);
-            const QRect letters = image.rect() & clip;
-            if (!letters.isEmpty()) {
-                painter.drawImage(letters.topLeft(), image.image,
-                                  letters.translated(-image.position));
+            for (const QRect &part : seen) {
+                // An opaque label fills its bounds first; where nothing lies below it, the
+                // tab's own fill has done that already.
+                if (kind->fill == Fill::Opaque && coversOthers(part)) {
+                    painter.fillRect(part, cream());
+                }
+                const QRect letters = image.rect() & part;
+                if (!letters.isEmpty()) {
+                    painter.drawImage(letters.topLeft(), image.image,
+                                      letters.translated(-image.position));
+                }
             }
         } else {
             // A picture covers its bounds from their top-left corner, clipped to them.
-            const QRect covered = QRect(drawn.bounds.topLeft(), drawn.picture.size()) & clip;
-            painter.drawImage(covered.topLeft(), drawn.picture,
-                              covered.translated(-drawn.bounds.topLeft()));
+            for (const QRect &part : seen) {
+                const QRect covered = QRect(drawn.bounds.topLeft(), drawn.picture.size()) & part;
+                painter.drawImage(covered.topLeft(), drawn.picture,
+                                  covered.translated(-drawn.bounds.topLeft()));
+            }
         }
         drawnBelow.push_back(clip);
     }
