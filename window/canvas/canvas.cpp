@@ -92,9 +92,9 @@ Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasEle
 
 void Canvas::prepare(qreal ratio, const QColor &windowText)
 {
-    if (m_prepared) {
-        ++m_drawnLate;
-    }
+    // Lines drawn again for another screen or colour are drawn late, like those the
+    // repertoire did not name.
+    const bool again = m_prepared;
     m_prepared = true;
     m_ratio = ratio;
     m_windowText = windowText;
@@ -115,8 +115,9 @@ void Canvas::prepare(qreal ratio, const QColor &windowText)
             line(i, state);
         }
     }
-    // What the repertoire names is drawn; from here on a line drawn is one it did not name.
-    m_drawnLate = 0;
+    if (!again) {
+        m_drawnLate = 0;
+    }
 }
 
 const LineImage &Canvas::line(std::size_t index, const Label &label)
