@@ -488,10 +488,16 @@ void printTable(const std::vector<Scenario> &scenarios, int seconds)
     // this benchmark's own X client through the window's DAMAGE notifications.
     const std::vector<Row> rows = {
         {"display: frame onset error, ms (median / p99 / max)",
-         [](const Figures &f) { return hasFrames(f, "frame") ? triple(f, "frame") : "-"; },
-         "<= 0.3 / <= 1.5 / <= 5"},
+         [](const Figures &f) { return hasFrames(f, "frame") ? triple(f, "frame") : "-"; }, ""},
         {"display: floor window's frame onset error, ms (median / p99 / max)",
          [](const Figures &f) { return hasFrames(f, "floor") ? triple(f, "floor") : "-"; }, ""},
+        {"display: frame onset median above the floor window's, ms",
+         [](const Figures &f) {
+             return hasFrames(f, "frame") && hasFrames(f, "floor")
+                        ? fixed(f.at("frame_median") - f.at("floor_median"), 3)
+                        : "-";
+         },
+         "<= 0.2 at 96 dpi, <= 0.5 at 192 dpi"},
         {"display: frame p99 / floor p99",
          [](const Figures &f) {
              return hasFrames(f, "frame") && hasFrames(f, "floor")
@@ -533,16 +539,18 @@ void printTable(const std::vector<Scenario> &scenarios, int seconds)
          },
          "due +-1"},
         {"process: work per tick, handler start to frame flushed, ms (median / p99 / max)",
-         [](const Figures &f) { return triple(f, "work"); }, "p99 <= 1"},
+         [](const Figures &f) { return triple(f, "work"); },
+         "p99 <= 0.3 at 96 dpi, <= 0.6 at 192 dpi"},
         {"process: repainted per tick, % of window (median)",
          [](const Figures &f) { return fixed(f.at("area_median"), 1); }, ""},
         {"process: closest two ticks, ms",
          [](const Figures &f) { return fixed(f.at("min_gap"), 2); }, ">= interval / 2"},
         {"process: CPU, % of one core", [](const Figures &f) { return fixed(f.at("cpu"), 2); },
-         "<= 3 normal, <= 6 extra"},
-        {"process: peak RSS, MB", [](const Figures &f) { return fixed(f.at("rss"), 1); }, "<= 60"},
+         "<= 1.5 / 3 (normal / extra) at 96 dpi, <= 3 / 6 at 192 dpi"},
+        {"process: peak RSS, MB", [](const Figures &f) { return fixed(f.at("rss"), 1); },
+         "<= 45 at 96 dpi, <= 70 at 192 dpi"},
         {"process: start-up, spawn to first frame flushed, ms",
-         [](const Figures &f) { return optional(f, "startup", 1); }, "<= 300"},
+         [](const Figures &f) { return optional(f, "startup", 1); }, "<= 150"},
         {"process: time limit late by, ms",
          [](const Figures &f) { return optional(f, "time_limit", 3); }, ""},
         {"process: exit code", [](const Figures &f) { return fixed(f.at("exit_code"), 0); }, "0"},

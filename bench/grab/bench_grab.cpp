@@ -1,6 +1,8 @@
 // Pictures of the main window through a run of ticks, to compare two builds pixel for pixel.
 //
 //   bench_grab OUTDIR [TICKS] [--second]
+//   bench_grab --compare DIR OTHERDIR
+//   bench_grab --fresh DIR
 //
 // Shows the real main window, starts the exercise and runs TICKS ticks (default 180: two passes
 // through the phrases, both colour changes, both messages of the big label) by hand, with a
@@ -10,6 +12,11 @@
 // it under a display; two builds' folders are the same when `diff -r` finds nothing. With
 // --second, a first window runs the same ticks unseen before the one that is saved, so that what
 // the process has drawn once before (fonts, glyphs) is already there.
+//
+// --compare prints, for every picture of DIR, whether OTHERDIR's of the same name has the same
+// pixels; --fresh whether every screen-NNN.png of DIR has the pixels of its window-NNN.png,
+// i.e. what the display holds after each tick is what a fresh render of the same model gives.
+// Both exit 0 when all are equal.
 
 #include "elements.h"
 #include "exercise.h"
@@ -24,6 +31,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 using namespace dormivista;
 
@@ -83,13 +91,77 @@ int run(const QString &out, int ticks)
     return 0;
 }
 
+// The first pixel where the two pictures differ, as text, or an empty string.
+QString difference(const QString &one, const QString &other)
+{
+    const QImage a = QImage(one).convertToFormat(QImage::Format_RGB32);
+    const QImage b = QImage(other).convertToFormat(QImage::Format_RGB32);
+    if (a.isNull() || b.isNull() || a.size() != b.size()) {
+        return QStringLiteral("missing or of another size");
+    }
+    int count = 0;
+    QPoint first;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y) && count++ == 0) {
+                first = QPoint(x, y);
+            }
+        }
+    }
+    return count == 0 ? QString()
+                      : QStringLiteral("%1 pixels differ, the first at (%2, %3)")
+                            .arg(count)
+                            .arg(first.x())
+                            .arg(first.y());
+}
+
+// Compares every picture of dir whose name starts with prefix to the picture named by
+// counterpart; prints the differences and a summary.
+int compare(const QString &dir, const QString &prefix,
+            const std::function<QString(const QString &)> &counterpart)
+{
+    const QStringList names =
+        QDir(dir).entryList({prefix + QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    int differing = 0;
+    for (const QString &name : names) {
+        const QString other = counterpart(name);
+        const QString found = difference(dir + QLatin1Char('/') + name, other);
+        if (!found.isEmpty()) {
+            ++differing;
+            std::printf("%s: %s\n", qPrintable(name), qPrintable(found));
+        }
+    }
+    std::printf("%lld pictures, %d differ\n", static_cast<long long>(names.size()), differing);
+    return names.isEmpty() || differing > 0 ? 1 : 0;
+}
+
 int main(int argc, char **argv)
 {
+    QStringList plain;
+    for (int i = 1; i < argc; ++i) {
+        plain.append(QString::fromLocal8Bit(argv[i]));
+    }
+    if (plain.size() == 3 && plain.at(0) == QStringLiteral("--compare")) {
+        QCoreApplication app(argc, argv);
+        const QString other = plain.at(2);
+        return compare(plain.at(1), QString(),
+                       [&](const QString &name) { return other + QLatin1Char('/') + name; });
+    }
+    if (plain.size() == 2 && plain.at(0) == QStringLiteral("--fresh")) {
+        QCoreApplication app(argc, argv);
+        const QString dir = plain.at(1);
+        return compare(dir, QStringLiteral("screen-"), [&](QString name) {
+            return dir + QLatin1Char('/') +
+                   name.replace(QStringLiteral("screen-"), QStringLiteral("window-"));
+        });
+    }
     QApplication app(argc, argv);
     QStringList args = QApplication::arguments().mid(1);
     const bool second = args.removeAll(QStringLiteral("--second")) > 0;
     if (args.isEmpty()) {
-        std::fprintf(stderr, "usage: bench_grab OUTDIR [TICKS] [--second]\n");
+        std::fprintf(stderr, "usage: bench_grab OUTDIR [TICKS] [--second]\n"
+                             "       bench_grab --compare DIR OTHERDIR\n"
+                             "       bench_grab --fresh DIR\n");
         return 2;
     }
     const QString out = args.at(0);

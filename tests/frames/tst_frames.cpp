@@ -1,15 +1,20 @@
-// The canvas repaints only what changed, from frames it drew ahead and from cached lines of
-// text: what the window shows after every tick must be exactly what a fresh render of the
-// whole window gives.
+// The canvas repaints one rectangle a tick, composed from what it drew before the start: what
+// the window shows after every tick must be exactly what a fresh render of the whole window
+// gives, at every scale, and the ticks must come the way the program's own do.
 
+#include "canvas.h"
 #include "exercise.h"
 #include "mainwindow.h"
+#include "pictures.h"
 #include "ticksource.h"
 
 #include <QAbstractButton>
 #include <QBackingStore>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QTest>
+
+#include <algorithm>
 
 #include <memory>
 
@@ -26,30 +31,32 @@ std::uint32_t firstMillisecond(bool flash)
     return millisecond;
 }
 
-// The first pixel where the two pictures differ, as text, or an empty string.
-QString firstDifference(const QImage &shown, const QImage &rendered)
+// The first pixel of the area where the two pictures differ, as text, or an empty string.
+QString firstDifference(const QImage &shown, const QImage &expected, QRect area = {})
 {
-    if (shown.size() != rendered.size()) {
+    if (shown.size() != expected.size()) {
         return QStringLiteral("sizes %1x%2 and %3x%4")
             .arg(shown.width())
             .arg(shown.height())
-            .arg(rendered.width())
-            .arg(rendered.height());
+            .arg(expected.width())
+            .arg(expected.height());
     }
-    for (int y = 0; y < shown.height(); ++y) {
-        for (int x = 0; x < shown.width(); ++x) {
-            if (shown.pixel(x, y) != rendered.pixel(x, y)) {
-                return QStringLiteral("pixel (%1, %2): %3 shown, %4 rendered")
+    area = area.isNull() ? shown.rect() : area & shown.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            if (shown.pixel(x, y) != expected.pixel(x, y)) {
+                return QStringLiteral("pixel (%1, %2): %3 shown, %4 expected")
                     .arg(x)
                     .arg(y)
                     .arg(shown.pixel(x, y), 8, 16)
-                    .arg(rendered.pixel(x, y), 8, 16);
+                    .arg(expected.pixel(x, y), 8, 16);
             }
         }
     }
     return {};
 }
 
+// The canvas's paint events, each with its region.
 class PaintRecorder : public QObject
 {
 public:
@@ -79,14 +86,15 @@ private slots:
     void oneRectanglePerTick();
 
 private:
-    // Runs one tick by hand, as the real timer would, and lets the window paint it and draw
-    // the next frame ahead.
-    void tick(bool flash);
+    // Runs one tick as the tick timer does, through its signal, and lets the event loop run
+    // until it is idle, as it is between real ticks. Returns the paints it caused.
+    QList<QRegion> tick(bool flash);
     QImage shown() const;
 
     std::uint32_t m_now = 0;
     std::unique_ptr<MainWindow> m_form;
     TickSource *m_timer = nullptr;
+    Canvas *m_canvas = nullptr;
     PaintRecorder m_recorder;
 };
 
@@ -98,12 +106,13 @@ void TestFrames::init()
     QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
     auto *start = m_form->findChild<QAbstractButton *>(QStringLiteral("Button3"));
     m_timer = m_form->findChild<TickSource *>(QStringLiteral("Timer1"));
-    QVERIFY(start && m_timer);
-    m_form->findChild<QWidget *>(QStringLiteral("TabSheet1"))->installEventFilter(&m_recorder);
+    m_canvas = m_form->findChild<Canvas *>(QStringLiteral("TabSheet1"));
+    QVERIFY(start && m_timer && m_canvas);
+    m_canvas->installEventFilter(&m_recorder);
     start->click();
     // Only the ticks of the test run.
     m_timer->apply(false, 0);
-    QCoreApplication::processEvents();
+    QTest::qWait(5);
 }
 
 void TestFrames::cleanup()
@@ -111,13 +120,13 @@ void TestFrames::cleanup()
     m_form.reset();
 }
 
-void TestFrames::tick(bool flash)
+QList<QRegion> TestFrames::tick(bool flash)
 {
     m_now = firstMillisecond(flash);
     m_recorder.regions.clear();
     emit m_timer->tick();
-    // Not every tick changes the canvas: the first only changes the tabs.
-    QTest::qWait(10);
+    QTest::qWait(5);
+    return m_recorder.regions;
 }
 
 // What the window system was given: the window's backing store.
@@ -145,13 +154,52 @@ void TestFrames::shownMatchesFreshRender()
 {
     QFETCH(int, flashEvery);
     QFETCH(int, flashRun);
-    for (int n = 1; n <= 2 * kCycleLength + 2; ++n) {
-        tick(flashEvery > 0 && n % flashEvery < flashRun);
+    const qreal ratio = m_form->devicePixelRatioF();
+    // The flash covers its bounds with its own pixels, above every element but the start
+    // picture, which is gone once the exercise runs.
+    const auto flashElement =
+        std::find_if(kWindow.canvas.begin(), kWindow.canvas.end(), [](const auto &element) {
+            const auto *picture = std::get_if<CanvasPicture>(&element.kind);
+            return picture && picture->picture == &Elements::flash;
+        });
+    QVERIFY(flashElement != kWindow.canvas.end());
+    QImage flash = pictureImage(3, ratio).convertToFormat(QImage::Format_RGB32);
+    flash.setDevicePixelRatio(1);
+    const QRect flashBounds(m_canvas->mapTo(m_form.get(), flashElement->bounds.topLeft()),
+                            flashElement->bounds.size());
+    const QRect flashDevice =
+        QRect((QPointF(flashBounds.topLeft()) * ratio).toPoint(), flash.size()) &
+        QRectF(QPointF(flashBounds.topLeft()) * ratio, QSizeF(flashBounds.size()) * ratio).toRect();
+    int painted = 0;
+    int flashTicks = 0;
+    const int ticks = 2 * kCycleLength + 2;
+    for (int n = 1; n <= ticks; ++n) {
+        const bool flashes = flashEvery > 0 && n % flashEvery < flashRun;
+        const QList<QRegion> paints = tick(flashes);
+        painted += int(paints.size());
+        const QImage frame = shown();
         const QImage rendered = m_form->grab().toImage().convertToFormat(QImage::Format_RGB32);
-        const QString difference = firstDifference(shown(), rendered);
+        const QString difference = firstDifference(frame, rendered);
         QVERIFY2(difference.isEmpty(),
                  qPrintable(QStringLiteral("tick %1: %2").arg(n).arg(difference)));
+        if (flashes) {
+            ++flashTicks;
+            QImage expected = frame;
+            expected.setDevicePixelRatio(1);
+            QPainter(&expected).drawImage(flashDevice.topLeft(), flash);
+            const QString covered =
+                firstDifference(frame, expected, flashDevice.adjusted(2, 2, -2, -2));
+            QVERIFY2(covered.isEmpty(),
+                     qPrintable(QStringLiteral("tick %1, the flash: %2").arg(n).arg(covered)));
+        }
     }
+    // Every tick but the first changes the canvas, and the first too when it shows the flash;
+    // each came through the tick's path: one paint of what changed, composed from lines drawn
+    // before the start.
+    const bool firstFlashes = flashEvery > 0 && 1 % flashEvery < flashRun;
+    QCOMPARE(painted, firstFlashes ? ticks : ticks - 1);
+    QCOMPARE(m_canvas->linesDrawnLate(), 0);
+    QCOMPARE(flashTicks > 0, flashEvery > 0);
 }
 
 // A region of several rectangles reaches the window system as one image per rectangle, which
@@ -160,8 +208,7 @@ void TestFrames::oneRectanglePerTick()
 {
     int painted = 0;
     for (int n = 1; n <= kCycleLength; ++n) {
-        tick(n % 23 == 7);
-        const QList<QRegion> &regions = m_recorder.regions;
+        const QList<QRegion> regions = tick(n % 23 == 7);
         QVERIFY2(regions.size() <= 1,
                  qPrintable(QStringLiteral("tick %1: %2 repaints").arg(n).arg(regions.size())));
         if (!regions.isEmpty()) {

@@ -246,8 +246,14 @@ void TestTickSource::oneTickPerWakeAfterAStall()
     QVERIFY(recorder.waitFor(1, period + kSlack));
 
     block(period * busyPercent / 100);
+    // The late tick reads the clock after this, so its successor is due no sooner than half a
+    // period after this moment.
+    const auto stallEnd = Clock::now();
     QCoreApplication::processEvents();
     QCOMPARE(recorder.times.size(), std::size_t(2));
+    QVERIFY2(recorder.dues[1] - stallEnd >= period / 2,
+             qPrintable(QStringLiteral("the tick after the late one is due %1 us after it")
+                            .arg((recorder.dues[1] - stallEnd) / 1us)));
     QCoreApplication::processEvents();
     QCOMPARE(recorder.times.size(), std::size_t(2));
     // A busy machine may add to the periods missed, never take from them.

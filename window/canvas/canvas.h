@@ -2,78 +2,80 @@
 
 #include "definition.h"
 #include "elements.h"
+#include "labelline.h"
 
 #include <QImage>
-#include <QPixmap>
-#include <QRegion>
 #include <QWidget>
 
-#include <array>
-#include <functional>
 #include <span>
+#include <vector>
 
 namespace dormivista {
 
 // The main tab, TabSheet1: paints its pictures and labels from the model, back to front, each
 // clipped to its own bounds. The control panel is a child widget and so lies above them all.
 //
-// Everything a tick can draw is made ready when the canvas is built: the fonts at every size the
-// exercise sets, the letters of every caption it shows, drawn once into pictures that each
-// frame reuses, and the pictures in the screen's pixel format. While the ticks run and the
-// canvas is told how to foresee the next tick's model, the next tick's frame is drawn as soon
-// as the current one is shown: everything below the flash picture, the one element that
-// depends on the tick's own clock reading, goes into a frame kept aside. When the tick comes and
-// the model is what was foreseen, its repaint copies the changed pixels from that frame and
-// adds the flash when it is drawn. A tick is repainted as one rectangle, so that it reaches the
-// window system in one piece.
+// Everything a tick can show is drawn when the canvas is built, before the start button can
+// act, and kept by the canvas: every state in which the exercise's repertoire says a label can
+// show, as the device pixels of its letters, and every picture in the pixel format of the
+// window's image. A paint only composes those images, back to front, in device pixels: it
+// lays out, measures and converts nothing. A change of the model asks for one rectangle, around
+// every device pixel whose colour may change.
 class Canvas : public QWidget
 {
     Q_OBJECT
 public:
-    // Paints the given elements, bottom to top: the main tab's unless a test gives others.
+    // Paints the given elements, bottom to top: the main tab's unless a test gives others. The
+    // model outlives the canvas.
     Canvas(const Elements &model, QWidget *parent,
            std::span<const CanvasElement> elements = kWindow.canvas);
 
-    // The model as the next tick will leave it, given the model now; its flash picture does
-    // not matter.
-    using Foresight = std::function<Elements()>;
-    void setForesight(Foresight next);
-
-    // Asks for a repaint of the bounds of each element whose looks differ between the two
-    // states of the model, as one rectangle, of which only the changed pixels are drawn anew.
+    // Asks for a repaint of one rectangle, around the bounds of every element whose looks
+    // differ between the model as the canvas last showed it and the model now. The canvas
+    // keeps its own record of what it showed, so a change that came by without a call here is
+    // still repainted with the next; before is what the caller last showed.
     void updateChanged(const Elements &before, const Elements &after);
+
+    // Label lines drawn after the canvas was built, because the repertoire did not name them
+    // or the screen's pixels changed: none while the exercise runs on one screen.
+    int linesDrawnLate() const { return m_drawnLate; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
-    void warmUp();
-    // Draws the next frame once the events at hand are done, while the ticks run.
-    void scheduleNext();
-    // Draws the next tick's frame below the flash into m_next, repainting only what differs
-    // from the frame it holds.
-    void prepareNext();
-    bool foreseen() const;
-    void paintElements(QPainter &painter, const Elements &model, const QRect &area,
-                       std::size_t from, std::size_t to);
-    void paintLabel(QPainter &painter, const QRect &bounds, const CanvasLabel &element,
-                    const Label &label, bool coversOthers) const;
-    void paintPicture(QPainter &painter, const QRect &bounds, const CanvasPicture &element);
+    // What one label has been drawn as, each state once.
+    struct Line
+    {
+        Label state;
+        LineImage image;
+    };
+    struct Drawn
+    {
+        // In device pixels.
+        QRect bounds;
+        // A picture, in the window's pixel format.
+        QImage picture;
+        // A label's lines.
+        std::vector<Line> lines;
+    };
+
+    // Draws everything the repertoire names for the given ratio and window-text colour.
+    void prepare(qreal ratio, const QColor &windowText);
+    // The label's line in the given state, drawn now if it has not been drawn yet.
+    const LineImage &line(std::size_t index, const Label &label);
+    void compose(QPainter &painter, const QRect &area);
 
     const Elements &m_model;
     std::span<const CanvasElement> m_elements;
-    std::array<QPixmap, 4> m_pictures;
-    Foresight m_foresight;
-    // The index of the flash picture in the stacking order.
-    std::size_t m_flash;
-    // The next frame below the flash, and the state of the model it shows.
-    QImage m_next;
-    Elements m_nextState;
-    bool m_nextValid = false;
-    bool m_preparing = false;
-    // The rectangle asked for since the last paint, and the pixels within it that change.
-    QRect m_requested;
-    QRegion m_changed;
+    std::vector<Drawn> m_drawn;
+    qreal m_ratio = 0;
+    QColor m_windowText;
+    // The model as the canvas last asked to show it.
+    Elements m_shown;
+    int m_drawnLate = 0;
+    bool m_prepared = false;
 };
 
 } // namespace dormivista

@@ -4,7 +4,6 @@
 
 #include <QFontMetrics>
 #include <QPainter>
-#include <QPixmapCache>
 
 namespace dormivista {
 
@@ -14,10 +13,39 @@ namespace {
 // advance.
 constexpr int kInkMargin = 2;
 
+// The smallest rectangle around the pixels that are not the background.
+QRect inked(const QImage &image, QRgb background)
+{
+    int top = image.height();
+    int bottom = -1;
+    int left = image.width();
+    int right = -1;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+        int first = 0;
+        while (first < image.width() && line[first] == background) {
+            ++first;
+        }
+        if (first == image.width()) {
+            continue;
+        }
+        int last = image.width() - 1;
+        while (line[last] == background) {
+            --last;
+        }
+        top = std::min(top, y);
+        bottom = y;
+        left = std::min(left, first);
+        right = std::max(right, last);
+    }
+    return bottom < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
 } // namespace
 
 LabelLine::LabelLine(const QRect &bounds, const CanvasLabel &element, const Label &label,
                      const QColor &windowText, const QPaintDevice *device)
+    : m_opaque(element.fill == Fill::Opaque)
 {
     if (!label.visible || label.caption.empty()) {
         return;
@@ -38,58 +66,44 @@ LabelLine::LabelLine(const QRect &bounds, const CanvasLabel &element, const Labe
     }
     m_baseline = QPoint(left, top + metrics.ascent());
     const QRect line(left, top, advance, metrics.height());
-    m_ink = line.united(metrics.boundingRect(m_text).translated(m_baseline))
-                .adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
+    m_reach = line.united(metrics.boundingRect(m_text).translated(m_baseline))
+                  .adjusted(-kInkMargin, -kInkMargin, kInkMargin, kInkMargin);
 }
 
-void LabelLine::draw(QPainter &painter) const
+LineImage LabelLine::draw(qreal devicePixelRatio, const QRect &deviceBounds,
+                          const QColor &background) const
 {
+    if (isEmpty()) {
+        return {};
+    }
+    // In device pixels, so that the letters keep their place on the pixel grid at any ratio.
+    // Qt's rasterizer gives the edges of large letters a little more or less ink depending on
+    // where the device ends, so a transparent label's letters are drawn on an image of exactly
+    // its bounds, as they would be drawn on the canvas clipped to them; an opaque label's on
+    // an image of their reach.
+    const QRect device = m_opaque ? QRectF(QPointF(m_reach.topLeft()) * devicePixelRatio,
+                                           QSizeF(m_reach.size()) * devicePixelRatio)
+                                        .toAlignedRect()
+                                  : deviceBounds;
+    QImage image(device.size(),
+                 m_opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    const QRgb fill = m_opaque ? background.rgb() : qRgba(0, 0, 0, 0);
+    image.fill(fill);
+    QPainter painter(&image);
+    painter.translate(-QPointF(device.topLeft()) / devicePixelRatio);
     painter.setFont(m_font);
     painter.setPen(m_colour);
     painter.drawText(m_baseline, m_text);
-}
-
-QPixmap LabelLine::cached(qreal devicePixelRatio, const QColor &background, QRect *device) const
-{
-    // In device pixels, so that the letters keep their place on the pixel grid at any ratio.
-    *device =
-        QRectF(QPointF(m_ink.topLeft()) * devicePixelRatio, QSizeF(m_ink.size()) * devicePixelRatio)
-            .toAlignedRect();
-    const QString key =
-        QStringLiteral("dormivista-label/%1/%2/%3/%4/%5")
-            .arg(m_font.key(), QString::number(m_colour.rgba(), 16),
-                 QString::number(background.rgba(), 16), QString::number(devicePixelRatio), m_text);
-    QPixmap pixmap;
-    if (QPixmapCache::find(key, &pixmap)) {
-        return pixmap;
-    }
-    pixmap = QPixmap(device->size());
-    pixmap.setDevicePixelRatio(devicePixelRatio);
-    pixmap.fill(background);
-    QPainter painter(&pixmap);
-    painter.translate(-QPointF(device->topLeft()) / devicePixelRatio);
-    draw(painter);
     painter.end();
-    QPixmapCache::insert(key, pixmap);
-    return pixmap;
-}
 
-qint64 LabelLine::prepare(qreal devicePixelRatio, const QColor &background) const
-{
-    if (isEmpty()) {
-        return 0;
+    const QRect ink = inked(image, fill).translated(device.topLeft()) & deviceBounds;
+    if (ink.isEmpty()) {
+        return {};
     }
-    QRect device;
-    cached(devicePixelRatio, background, &device);
-    return qint64(device.width()) * device.height() * 4;
-}
-
-void LabelLine::drawCached(QPainter &painter, const QColor &background) const
-{
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    QRect device;
-    const QPixmap pixmap = cached(ratio, background, &device);
-    painter.drawPixmap(QPointF(device.topLeft()) / ratio, pixmap);
+    QImage cut = image.copy(ink.translated(-device.topLeft()));
+    cut.setDevicePixelRatio(1);
+    return {cut, ink.topLeft()};
 }
 
 } // namespace dormivista

@@ -2,7 +2,7 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPixmap>
+#include <QImage>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -15,8 +15,22 @@ namespace dormivista {
 struct CanvasLabel;
 struct Label;
 
-// The one line a visible label with a caption draws: its font, colour and place in the canvas,
-// and the rectangle that holds every pixel the letters can touch (before the label's clip).
+// A label's line drawn once, in device pixels: the pixels its letters change, and where they
+// go on the canvas.
+struct LineImage
+{
+    // For an opaque label the letters over its background (RGB32, as the window's image); for
+    // a transparent one the letters alone (premultiplied ARGB), to be blended over what lies
+    // below. Cut to the pixels the letters touch, within the label's bounds.
+    QImage image;
+    // The image's top-left corner on the canvas, in device pixels.
+    QPoint position;
+
+    bool isEmpty() const { return image.isNull(); }
+    QRect rect() const { return {position, image.size()}; }
+};
+
+// The one line a visible label with a caption draws: its font, colour and place in the canvas.
 class LabelLine
 {
 public:
@@ -26,25 +40,22 @@ public:
               const QColor &windowText, const QPaintDevice *device);
 
     bool isEmpty() const { return m_text.isEmpty(); }
-    QRect ink() const { return m_ink; }
 
-    // Draws the letters straight onto the painter.
-    void draw(QPainter &painter) const;
-    // Draws the letters over the given background colour from a picture of them made once, at
-    // the painter's device pixel ratio, and kept in the application's pixmap cache: the same
-    // pixels as draw() over that colour.
-    void drawCached(QPainter &painter, const QColor &background) const;
-    // Makes the picture drawCached() uses, if it is not cached yet; returns its size in bytes.
-    qint64 prepare(qreal devicePixelRatio, const QColor &background) const;
+    // Draws the letters at the given number of device pixels per logical pixel, clipped to
+    // deviceBounds (the label's bounds in device pixels): over the background colour for an
+    // opaque label, alone for a transparent one. The same pixels as drawing the letters
+    // straight onto the canvas would give there.
+    LineImage draw(qreal devicePixelRatio, const QRect &deviceBounds,
+                   const QColor &background) const;
 
 private:
-    QPixmap cached(qreal devicePixelRatio, const QColor &background, QRect *device) const;
-
     QString m_text;
     QFont m_font;
     QColor m_colour;
+    bool m_opaque = true;
     QPoint m_baseline;
-    QRect m_ink;
+    // Every pixel the letters can touch, in logical pixels, before the label's clip.
+    QRect m_reach;
 };
 
 } // namespace dormivista

@@ -4,9 +4,6 @@
 
 #include <QSize>
 
-#include <map>
-#include <utility>
-
 namespace dormivista {
 
 namespace {
@@ -44,23 +41,17 @@ QImage drawn(int number, qreal ratio)
     }
 }
 
+} // namespace
+
 QImage pictureImage(int number, qreal devicePixelRatio)
 {
-    static std::map<std::pair<int, qreal>, QImage> cache;
-    const auto key = std::make_pair(number, devicePixelRatio);
-    auto found = cache.find(key);
-    if (found == cache.end()) {
-        QImage image = devicePixelRatio == 1.0
-                           ? QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number))
-                                 .convertToFormat(QImage::Format_RGB32)
-                           : drawn(number, devicePixelRatio);
-        image.setDevicePixelRatio(devicePixelRatio);
-        found = cache.emplace(key, std::move(image)).first;
-    }
-    return found->second;
+    QImage image = devicePixelRatio == 1.0
+                       ? QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number))
+                             .convertToFormat(QImage::Format_RGB32)
+                       : drawn(number, devicePixelRatio);
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
-
-} // namespace
 
 QPixmap picture(int number, qreal devicePixelRatio)
 {

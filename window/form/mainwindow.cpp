@@ -70,12 +70,6 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     pages->setGeometry(kWindow.PageControl1);
     auto *canvas = new Canvas(model, nullptr);
     canvas->setObjectName(QStringLiteral("TabSheet1"));
-    // The canvas draws each tick's frame ahead, from the tick's rules played on a copy.
-    canvas->setForesight([this] {
-        Exercise next = m_exercise;
-        next.tick();
-        return next.elements();
-    });
     pages->addPage(canvas, QString::fromStdString(model.mainTab.caption));
     pages->addPage(buildHelpPage(), QString::fromStdString(model.helpTab.caption));
     buildControlPanel(canvas, model);
