@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #include "fonts.h"
 #include "mainwindow.h"
 #include "pictures.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // The display elements the exercise logic reads and writes, with their initial state, and the

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 #pragma once
 
 // What the stimulus ticks can show, known before the first of them: every state in which a tick

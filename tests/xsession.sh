@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # shellcheck shell=bash
 # A private X server, and a window manager when asked for, for every script that runs the real
 # program: the run test, the reliability and packaging checks, scripts/soak and the screenshots.

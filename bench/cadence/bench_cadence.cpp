@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Tick cadence of the real window, measured from outside, against the machine's own limit.
 //
 //   bench_cadence [SECONDS] [--modes normal,extra] [--no-load | --loaded-only]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs bench_cadence on private X servers with a window manager, as a user's desktop would have
 # it, and prints its tables with the machine's load beside them.
 #

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Pictures of the main window through a run of ticks, to compare two builds pixel for pixel.
 //
 //   bench_grab OUTDIR [TICKS] [--second]

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs bench_grab on a private X server with a window manager, the screen large enough for the
 # window at the density, so that no smaller scale is chosen for it.
 #

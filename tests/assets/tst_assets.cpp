@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The embedded pictures and icon: their stored bytes, what they show, and the drawings they
 // are made from at other scales.
 

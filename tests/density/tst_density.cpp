@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window at the screen densities of 96, 120, 144, 168 and 192 dpi: the pictures drawn at
 // the device's pixels, filling their elements as at 96 dpi, and every frame, bevel and group box
 // with its four edges, each drawn as at 96 dpi with every line the same whole number of device

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Prints "on" or "off": the state of the X server's screen saver on the first screen of
 // $DISPLAY, as the MIT-SCREEN-SAVER extension tells it. Exits with 1 where it cannot tell.
 #include <xcb/screensaver.h>

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The X server's screen saver held off while the exercise runs, and given back however the
 # program ends. The session has no bus, so the program holds the server's saver itself: by
 # MIT-SCREEN-SAVER's Suspend.

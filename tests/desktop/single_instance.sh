@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # One exercise a session. Under a private Xvfb with openbox and a session bus of its own: the
 # first program starts its exercise and is minimised; a second start exits 0 with one line on
 # stderr and brings the first window back, active, its exercise still running, and, traced,

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs a command under a private Xvfb (no window manager, no session bus) and ends with its
 # exit code. Usage: under_x.sh OUTPUT_FOLDER COMMAND...
 set -uo pipefail

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // What the exercise says its ticks can show, against what ten minutes of its ticks do show.
 
 #include "exercise.h"

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The running window under the faults a machine and a user bring: the window closed or Esc
 // pressed in the middle of an exercise, a minimised window, a blocked thread, a long run, and
 // every input that could leave the main tab once the exercise runs. The first cases run the

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The X server's end in the middle of an exercise: the server dies, or the window's connection
 # is killed (xkill, a window manager's "kill"). Each time the program ends with exit code 1 and
 # Qt's one line on stderr, and in the sanitizer build with no report.

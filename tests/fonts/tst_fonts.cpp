@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The window on a system without the DejaVu fonts: this test runs under a fontconfig of its own
 // that knows no fonts at all, or only others (CMakeLists.txt). The faces the window uses come
 // with the program, every line of the help page shows with all its glyphs, and the labels keep

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The canvas repaints one rectangle a tick, composed from what it drew before the start: what
 // the window shows after every tick must be exactly what a fresh render of the whole window
 // gives, at every scale, and the ticks must come the way the program's own do.

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The help tab's memos under a storm of synthetic input, as a test tool or a careless hand makes
 # it: drags with no time between press, motion and release, a right click during a drag, double
 # presses, each starting on selected text. The text stays selectable, nothing is dragged out of

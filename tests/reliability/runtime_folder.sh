@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Nothing is left behind whatever XDG_RUNTIME_DIR is: unset, a file, a folder open to everyone,
 # another user's folder, a folder that does not exist, or (where this machine lets the test
 # mount one) a full tmpfs for the temporary folder. Qt 6 would create the folder named, or

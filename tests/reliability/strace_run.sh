@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Traces the real program through a short exercise under a private Xvfb and checks from the
 # trace that it writes nothing to the file system, starts no other program and opens no socket
 # but its display connection.

@@ -1,3 +1,6 @@
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # shellcheck shell=bash disable=SC2034
 # A private X server for one run of the real program, and the moves a user makes on it.
 # Sourced by the reliability checks and by scripts/soak (so it holds under set -e); not run on

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the program under a private Xvfb with openbox and checks it from outside as a user
 # would see it: the window's title, stacking, size and place, a start click, the stimulus on
 # the screen, the exit codes of closing it and of Esc, and the start without a display; then

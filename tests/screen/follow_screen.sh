@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Changes the screen's size under the running program with RandR, as a user's xrandr does, and
 # checks from outside that the window follows: a window that would stand partly off the new
 # screen is centred on it, one that fits is left where it is. Under no window manager and under

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # The one line at start where the X11 window manager cannot keep the window above the others,
 # told from what the window manager announces on the root window: i3 lists no state above
 # others, and the program says so, naming it; openbox does, and nothing is said; nor is anything

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // The decisions of the program's start, each a pure function: what of the command line reaches
 // Qt, which scale the window is drawn at, and what the one line says when no platform starts.
 

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Runs the program in a headless Wayland session of the named compositor, as an X11 client of
 # its XWayland, and checks it from outside: mutter and kwin keep it above other windows and
 # centred, the start button starts the stimulus, Esc ends it with 0, and nothing is said;

@@ -1,4 +1,7 @@
 #!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
 # Records what the window sees of each window manager's answers to a maximise, a resize and a
 # full-screen request (and, under i3, a tile): the size keeper's debug lines, written with
 # QT_LOGGING_RULES, one file a window manager. The size keeper's test table is made from them.

@@ -1,3 +1,6 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
 // Writes the places of the window's elements as shell variables, for the scripts that drive
 // the real program: they source the file and never copy a coordinate. The places are read
 // from the window itself, built offscreen from the window definition, so they are the places
