@@ -4,38 +4,27 @@
 #include "startup.h"
 
 #include "elements.h"
+#include "runtimefolder.h"
 #include "screencheck.h"
+#include "xscreenfacts.h"
 
 #include <QApplication>
 #include <QByteArray>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QRect>
-#include <QScopeGuard>
 #include <QScreen>
 #include <QString>
 #include <QtGlobal>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#ifdef DORMIVISTA_HAVE_XCB
-#include <xcb/xcb.h>
-#ifdef DORMIVISTA_HAVE_XCB_RANDR
-#include <xcb/randr.h>
-#endif
-#endif
-
 #include <algorithm>
-#include <climits>
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <utility>
 
 namespace dormivista {
@@ -53,8 +42,6 @@ bool g_holding = false;
 QtMessageHandler g_previous = nullptr;
 QList<HeldMessage> g_held;
 PlatformFacts g_facts;
-
-void removeRuntimeFolder();
 
 [[noreturn]] void fail(const std::string &line)
 {
@@ -135,204 +122,6 @@ bool isRuntimeFolderNote(const HeldMessage &message)
     return message.type == QtWarningMsg &&
            message.text.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
-
-// The runtime folder. Qt looks into it once as it starts (for flatpak-info). Where
-// XDG_RUNTIME_DIR is unset, missing, a file, a folder of another user or one open to others,
-// Qt 6 creates the folder named, or $TMPDIR/runtime-$USER, and nothing removes it. The
-// program hands Qt a folder Qt accepts instead: Qt's own fallback where it exists already and
-// is sound, otherwise a private one made with mkdtemp (mode 0700 by its contract), which the
-// program removes at any end it can see: its return from main, exit(), the signals whose
-// default action ends it (the handler removes the empty folder, then the signal ends the
-// process as before, so the shell sees the same 128 + n), and its own one-line failures.
-// Only an empty folder is removed (rmdir), and only the one made here.
-char g_runtimeFolder[PATH_MAX] = {};
-
-void removeRuntimeFolder()
-{
-    if (g_runtimeFolder[0] != '\0') {
-        ::rmdir(g_runtimeFolder);
-        g_runtimeFolder[0] = '\0';
-    }
-}
-
-void removeRuntimeFolderAndEnd(int signal)
-{
-    if (g_runtimeFolder[0] != '\0') {
-        ::rmdir(g_runtimeFolder); // async-signal-safe
-    }
-    std::signal(signal, SIG_DFL);
-    std::raise(signal);
-}
-
-bool soundRuntimeFolder(const QByteArray &path)
-{
-    struct stat status
-    {};
-    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
-           status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
-}
-
-void giveQtASoundRuntimeFolder()
-{
-    if (soundRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"))) {
-        return;
-    }
-    const QByteArray temp = QFile::encodeName(QDir::tempPath());
-    const struct passwd *user = ::getpwuid(::geteuid());
-    if (user && user->pw_name) {
-        const QByteArray fallback = temp + "/runtime-" + user->pw_name;
-        if (soundRuntimeFolder(fallback)) {
-            qputenv("XDG_RUNTIME_DIR", fallback);
-            return;
-        }
-    }
-    QByteArray pattern = temp + "/dormivista-runtime-XXXXXX";
-    if (size_t(pattern.size()) >= sizeof g_runtimeFolder || !::mkdtemp(pattern.data())) {
-        return; // Qt cannot make one there either
-    }
-    std::memcpy(g_runtimeFolder, pattern.constData(), size_t(pattern.size()) + 1);
-    qputenv("XDG_RUNTIME_DIR", pattern);
-    std::atexit(removeRuntimeFolder);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
-        struct sigaction previous
-        {};
-        ::sigaction(signal, nullptr, &previous);
-        if (previous.sa_handler == SIG_DFL) { // an ignored signal stays ignored
-            struct sigaction action
-            {};
-            action.sa_handler = removeRuntimeFolderAndEnd;
-            sigemptyset(&action.sa_mask);
-            action.sa_flags = SA_RESETHAND;
-            ::sigaction(signal, &action, nullptr);
-        }
-    }
-}
-
-// The X server's own figures for the screen the window opens on, before Qt connects: its size
-// and the work area windows may take, in device pixels, and the Xft.dpi resource. Nothing when
-// the display cannot be reached (Qt then fails to start and says why).
-struct XScreenFacts
-{
-    QSize available;
-    std::optional<std::string> xftDpi;
-    int depth = 0;
-};
-
-#ifdef DORMIVISTA_HAVE_XCB
-std::optional<std::string> xftDpiOf(const std::string &resources)
-{
-    static const std::string key = "Xft.dpi:";
-    size_t at = 0;
-    while (at < resources.size()) {
-        const size_t end = std::min(resources.find('\n', at), resources.size());
-        if (resources.compare(at, key.size(), key) == 0) {
-            const QByteArray value =
-                QByteArray::fromStdString(resources.substr(at + key.size(), end - at - key.size()))
-                    .trimmed();
-            return value.toStdString();
-        }
-        at = end + 1;
-    }
-    return std::nullopt;
-}
-
-std::optional<XScreenFacts> askTheXServer(const std::string &display)
-{
-    int screenNumber = 0;
-    xcb_connection_t *connection =
-        xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber);
-    const auto close = qScopeGuard([connection] { xcb_disconnect(connection); });
-    if (xcb_connection_has_error(connection)) {
-        return std::nullopt;
-    }
-    xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
-    for (int i = 0; i < screenNumber && screens.rem > 0; ++i) {
-        xcb_screen_next(&screens);
-    }
-    if (screens.rem <= 0) {
-        return std::nullopt;
-    }
-    const xcb_screen_t *screen = screens.data;
-    XScreenFacts facts;
-    facts.depth = screen->root_depth;
-    QRect area(0, 0, screen->width_in_pixels, screen->height_in_pixels);
-#ifdef DORMIVISTA_HAVE_XCB_RANDR
-    // Qt makes a screen of each monitor RandR 1.5 lists, and opens the window on the primary
-    // one (or the first); the window must fit that monitor, not the whole X screen.
-    if (xcb_randr_query_version_reply_t *version = xcb_randr_query_version_reply(
-            connection, xcb_randr_query_version(connection, 1, 5), nullptr)) {
-        const bool monitors = version->major_version > 1 ||
-                              (version->major_version == 1 && version->minor_version >= 5);
-        std::free(version);
-        if (monitors) {
-            if (xcb_randr_get_monitors_reply_t *reply = xcb_randr_get_monitors_reply(
-                    connection, xcb_randr_get_monitors(connection, screen->root, 1), nullptr)) {
-                std::optional<QRect> chosen;
-                for (auto it = xcb_randr_get_monitors_monitors_iterator(reply); it.rem > 0;
-                     xcb_randr_monitor_info_next(&it)) {
-                    const QRect monitor(it.data->x, it.data->y, it.data->width,
-                                        it.data->height);
-                    if (!chosen || it.data->primary) {
-                        chosen = monitor;
-                    }
-                    if (it.data->primary) {
-                        break;
-                    }
-                }
-                if (chosen && chosen->isValid()) {
-                    area = *chosen;
-                }
-                std::free(reply);
-            }
-        }
-    }
-#endif
-
-    const auto property = [&](xcb_atom_t atom, xcb_atom_t type) {
-        return xcb_get_property_reply(
-            connection, xcb_get_property(connection, 0, screen->root, atom, type, 0, 1 << 16),
-            nullptr);
-    };
-    if (xcb_get_property_reply_t *reply = property(XCB_ATOM_RESOURCE_MANAGER, XCB_ATOM_STRING)) {
-        const int length = xcb_get_property_value_length(reply);
-        if (reply->format == 8 && length > 0) {
-            facts.xftDpi = xftDpiOf(std::string(
-                static_cast<const char *>(xcb_get_property_value(reply)), size_t(length)));
-        }
-        std::free(reply);
-    }
-    // The work area of the first desktop, as EWMH window managers publish it; the screen's
-    // part of it is where the window can go.
-    const char name[] = "_NET_WORKAREA";
-    if (xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, sizeof name - 1, name), nullptr)) {
-        if (atom->atom != XCB_ATOM_NONE) {
-            if (xcb_get_property_reply_t *reply = property(atom->atom, XCB_ATOM_CARDINAL)) {
-                if (reply->format == 32 && xcb_get_property_value_length(reply) >= 16) {
-                    const auto *values =
-                        static_cast<const uint32_t *>(xcb_get_property_value(reply));
-                    const QRect work(int(std::min<uint32_t>(values[0], 65535)),
-                                     int(std::min<uint32_t>(values[1], 65535)),
-                                     int(std::min<uint32_t>(values[2], 65535)),
-                                     int(std::min<uint32_t>(values[3], 65535)));
-                    if (area.intersects(work)) {
-                        area = area.intersected(work);
-                    }
-                }
-                std::free(reply);
-            }
-        }
-        std::free(atom);
-    }
-    facts.available = area.size();
-    return facts;
-}
-#else
-std::optional<XScreenFacts> askTheXServer(const std::string &)
-{
-    return std::nullopt;
-}
-#endif
 
 // Gives Qt the scale of the plan through its documented variables: with its scaling by the
 // density off, QT_SCALE_FACTOR is the whole device pixel ratio and QT_FONT_DPI the texts' dpi.
