@@ -152,6 +152,7 @@ private slots:
     void everyElementOnce();
     void stacking_data();
     void stacking();
+    void opaqueLabelOverPicture();
 };
 
 void TestCanvas::initTestCase()
@@ -395,6 +396,28 @@ void TestCanvas::stacking()
                             .arg(index(lower) + 1)
                             .arg(upper)
                             .arg(index(upper) + 1)));
+}
+
+// An opaque label that appears over a picture covers its bounds with its fill, beyond its
+// letters, and one that disappears uncovers the picture there again.
+void TestCanvas::opaqueLabelOverPicture()
+{
+    CanvasFixture fixture(kOverlap);
+    QVERIFY(fixture.exposed());
+    Label &label = fixture.label(QStringLiteral("Label12"));
+    fixture.change([&](Elements &model) {
+        model.flicker.visible = true;
+        label.caption.assign(1, '8');
+        label.visible = false;
+    });
+    const QRect bounds = row(kOverlap, QStringLiteral("Label12")).bounds;
+    for (const bool visible : {true, false}) {
+        fixture.change([&](Elements &) { label.visible = visible; });
+        const QImage shown = fixture.shown();
+        QCOMPARE(shown, fixture.painted());
+        // The picture's colours under the label's corner, away from its letters.
+        QCOMPARE(shown.pixel(bounds.topLeft()) == kCream, visible);
+    }
 }
 
 QTEST_MAIN(TestCanvas)

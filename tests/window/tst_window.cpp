@@ -598,8 +598,9 @@ protected:
     }
 };
 
-// After a tick only the bounds of the elements that look different are repainted: the big
-// label pulses its font on every tick, but while it is empty it shows no change.
+// After a tick only what looks different is repainted, and all of it: every pixel of the tab
+// that differs between the frames before and after the tick lies in the repainted region. The
+// big label pulses its font on every tick, but while it is empty it shows no change.
 void TestWindow::repaintsOnlyWhatChanged_data()
 {
     QTest::addColumn<int>("tick");
@@ -607,11 +608,13 @@ void TestWindow::repaintsOnlyWhatChanged_data()
     QTest::addColumn<bool>("repainted");
     const QPoint bigLabelOnly(20, 50);
     const QPoint upperPhrase(20, 100);
+    // On the letters of the phrases shown before and after tick 4, left of the pictures.
+    const QPoint upperPhraseLetters(177, 99);
     const QPoint flickerPicture(352, 138);
     QTest::newRow("tick 3: empty big label") << 3 << bigLabelOnly << false;
     QTest::newRow("tick 3: phrase kept") << 3 << upperPhrase << false;
     QTest::newRow("tick 3: second flicker picture") << 3 << flickerPicture << true;
-    QTest::newRow("tick 4: next phrase") << 4 << upperPhrase << true;
+    QTest::newRow("tick 4: next phrase") << 4 << upperPhraseLetters << true;
     QTest::newRow("tick 19: big label spells") << 19 << bigLabelOnly << true;
 }
 
@@ -624,16 +627,40 @@ void TestWindow::repaintsOnlyWhatChanged()
     PaintRecorder recorder;
     tab->installEventFilter(&recorder);
     QTest::mouseClick(child("Button3"), Qt::LeftButton);
+    QImage before;
     for (int n = 1; n <= tick; ++n) {
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
+        if (n == tick) {
+            before = tab->grab().toImage();
+        }
         recorder.painted = QRegion();
         emit timer("Timer1")->tick();
     }
     QCoreApplication::sendPostedEvents();
     QCoreApplication::processEvents();
     QVERIFY(!recorder.painted.isEmpty());
-    QCOMPARE(recorder.painted.contains(point), repainted);
+    // grab() paints the whole tab into a pixmap of its own, outside the recorder's count.
+    const QRegion painted = recorder.painted;
+    const QImage after = tab->grab().toImage();
+    QCOMPARE(after.size(), before.size());
+    const qreal ratio = after.devicePixelRatio();
+    int changed = 0;
+    for (int y = 0; y < after.height(); ++y) {
+        for (int x = 0; x < after.width(); ++x) {
+            if (after.pixel(x, y) != before.pixel(x, y)) {
+                ++changed;
+                const QPoint logical(int(x / ratio), int(y / ratio));
+                if (!painted.contains(logical)) {
+                    QFAIL(qPrintable(QStringLiteral("pixel %1, %2 changed but was not repainted")
+                                         .arg(x)
+                                         .arg(y)));
+                }
+            }
+        }
+    }
+    QVERIFY(changed > 0);
+    QCOMPARE(painted.contains(point), repainted);
 }
 
 void TestWindow::centring_data()

@@ -158,18 +158,37 @@ const LineImage &Canvas::line(std::size_t index, const Label &label)
 
 void Canvas::updateChanged([[maybe_unused]] const Elements &before, const Elements &after)
 {
-    // One rectangle around them all, so that the frame reaches the window system as one image
-    // rather than one per rectangle of a region, which the server may show apart.
+    // One rectangle around every pixel that may change, so that the frame reaches the window system
+    // as one image rather than one per rectangle of a region, which the server may show apart.
     QRect changed;
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         if (looksChanged(m_elements[i], m_shown, after)) {
-            changed |= m_drawn[i].bounds;
+            changed |= changedPixels(i, m_shown, after);
         }
     }
     m_shown = after;
     if (!changed.isEmpty()) {
         update(toLogical(changed, m_ratio) & rect());
     }
+}
+
+// Outside its letters an opaque label shows its fill in every state and a transparent one shows
+// nothing, so a label's pixels change only within its letters before and after, unless an
+// opaque label appears or disappears: then its fill covers or uncovers what lies below.
+QRect Canvas::changedPixels(std::size_t index, const Elements &before, const Elements &after)
+{
+    const CanvasElement &element = m_elements[index];
+    const Drawn &drawn = m_drawn[index];
+    if (std::holds_alternative<CanvasPicture>(element.kind)) {
+        return QRect(drawn.bounds.topLeft(), drawn.picture.size()) & drawn.bounds;
+    }
+    const auto &kind = std::get<CanvasLabel>(element.kind);
+    const Label &was = before.*kind.label;
+    const Label &is = after.*kind.label;
+    if (kind.fill == Fill::Opaque && was.visible != is.visible) {
+        return drawn.bounds;
+    }
+    return line(index, was).rect() | line(index, is).rect();
 }
 
 void Canvas::changeEvent(QEvent *event)

@@ -33,8 +33,10 @@ public:
     Canvas(const Elements &model, QWidget *parent,
            std::span<const CanvasElement> elements = kWindow.canvas);
 
-    // Asks for a repaint of one rectangle, around the bounds of every element whose looks
-    // differ between the model as the canvas last showed it and the model now. The canvas
+    // Asks for a repaint of one rectangle, around the device pixels that may change between
+    // the model as the canvas last showed it and the model now: the letters before and after
+    // of each label whose looks differ (the whole bounds of an opaque one that appears or
+    // disappears) and the part of its bounds that each picture shown or hidden covers. The canvas
     // keeps its own record of what it showed, so a change that came by without a call here is
     // still repainted with the next; before is what the caller last showed.
     void updateChanged(const Elements &before, const Elements &after);
@@ -69,6 +71,8 @@ private:
     // The label's line in the given state, drawn now if it has not been drawn yet.
     const LineImage &line(std::size_t index, const Label &label);
     void compose(QPainter &painter, const QRect &area);
+    // The device pixels of the element whose colour may change from before to after.
+    QRect changedPixels(std::size_t index, const Elements &before, const Elements &after);
 
     const Elements &m_model;
     std::span<const CanvasElement> m_elements;
