@@ -28,9 +28,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
 require_x_tools Xvfb xdotool xwininfo xset import || exit 1
 load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+# shellcheck source=../checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 pid=
 cleanup() {

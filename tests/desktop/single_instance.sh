@@ -22,14 +22,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
 require_x_tools Xvfb openbox xdotool xwininfo xprop import dbus-daemon strace || exit 1
 load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { # check DESCRIPTION COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=../checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 
 pids=()
 bus=

@@ -20,14 +20,8 @@ source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
 load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 require_x_tools Xvfb xdotool xwininfo || exit 1
 
-failures=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { # check WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=../checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 trap stop_x EXIT
 
 for end in "server dies" "connection killed"; do

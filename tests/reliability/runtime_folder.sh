@@ -21,14 +21,9 @@ out=$(cd "$out" && pwd)
 source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
 require_x_tools Xvfb xdotool || exit 1
 
-failures=0 runs=0
-pass() { echo "PASS: $*"; }
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
-check() { # check WHAT COMMAND...
-    local what=$1
-    shift
-    if "$@"; then pass "$what"; else fail "$what"; fi
-}
+# shellcheck source=../checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+runs=0
 pid=
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null

@@ -13,7 +13,6 @@ shift 2
 mkdir -p "$out"
 # shellcheck source=../xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI
 export XDG_RUNTIME_DIR=$out/runtime
 mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
 (($#)) || set -- openbox fluxbox icewm i3 xfwm4 metacity marco jwm awesome herbstluftwm matchbox twm
