@@ -144,11 +144,11 @@ ScalePlan planScale(const ScaleSettings &settings, QSize screen)
     double screenFactor = 0; // 0: not given
     std::optional<std::string> screenSetting;
     if (given(settings.screenFactors)) {
-        const QStringList specs = QString::fromStdString(*settings.screenFactors).split(u';');
+        const QStringList entries = QString::fromStdString(*settings.screenFactors).split(u';');
         bool allUsable = true;
-        for (const QString &spec : specs) {
+        for (const QString &entry : entries) {
             const std::optional<double> value =
-                asDouble(spec.mid(spec.lastIndexOf(u'=') + 1).toStdString());
+                asDouble(entry.mid(entry.lastIndexOf(u'=') + 1).toStdString());
             allUsable = allUsable && usableFactor(value);
             if (screenFactor == 0 && usableFactor(value)) {
                 screenFactor = *value;
