@@ -25,9 +25,13 @@ ensure_packages() {
     local sudo=()
     [[ $(id -u) -ne 0 ]] && sudo=(sudo)
     echo "Installing: $missing" >&2
-    "${sudo[@]}" apt-get update -qq
+    # Another apt run (an unattended upgrade, a second build) holds dpkg's lock for a while: wait
+    # for it rather than fail.
+    local lock=(-o DPkg::Lock::Timeout=600)
+    "${sudo[@]}" apt-get "${lock[@]}" update -qq
     # shellcheck disable=SC2086
-    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq --no-install-recommends $missing
+    DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get "${lock[@]}" install -y -qq \
+        --no-install-recommends $missing
 }
 
 # Configures the tree in the given folder with extra CMake arguments, and builds it; with
