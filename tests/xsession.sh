@@ -148,16 +148,21 @@ start_second_x() {
     X2_DISPLAY=:$(tr -d '\n' <"$dir/displayfd2")
 }
 
-# Returns once the window manager has announced itself on the root window.
+# Returns once openbox has announced itself on the root window. A window manager killed before
+# it leaves its own announcement behind, so the check window must be openbox's: a program started
+# while openbox is still taking over the screen may have its window never mapped.
 start_wm() {
-    local dir=$1 _
+    local dir=$1 check
     require_x_tools openbox xprop || return 1
     DISPLAY=$X_DISPLAY openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
     X_WM_PID=$!
     X_PIDS+=("$X_WM_PID")
-    for _ in $(seq 600); do
-        DISPLAY=$X_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-            grep -q 'window id' && return 0
+    local end=$((SECONDS + 30))
+    while ((SECONDS < end)); do
+        check=$(DISPLAY=$X_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+            sed -n 's/.*window id # //p')
+        [[ -n $check ]] && DISPLAY=$X_DISPLAY xprop -id "$check" _NET_WM_NAME 2>/dev/null |
+            grep -q '"Openbox"' && return 0
         kill -0 "$X_WM_PID" 2>/dev/null || break
         sleep 0.05
     done
