@@ -81,7 +81,7 @@ void Binding::apply(const Elements &before)
     if (before.timeLimit != after.timeLimit) {
         m_widgets.timeLimit->apply(after.timeLimit.enabled, after.timeLimit.interval);
         if (after.timeLimit.enabled && !before.timeLimit.enabled) {
-            emit exerciseStarted();
+            emit exerciseStarted(std::chrono::milliseconds(after.timeLimit.interval));
         }
     }
     m_widgets.canvas->updateChanged(before, after);

@@ -7,6 +7,8 @@
 
 #include <QObject>
 
+#include <chrono>
+
 class QLabel;
 class QPushButton;
 
@@ -45,8 +47,9 @@ public:
     void end(int exitCode);
 
 signals:
-    // The exercise has begun: the start handler started the time limit.
-    void exerciseStarted();
+    // The exercise has begun: the start handler started the time limit, which ends it after
+    // `timeLimit`.
+    void exerciseStarted(std::chrono::milliseconds timeLimit);
     // The program ends, by any way that ends it.
     void ending();
 

@@ -27,6 +27,10 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
+#include "taskbarprogress.h"
+#endif
+
 #ifdef DORMIVISTA_HAVE_XCB
 #include <xcb/xproto.h>
 #endif
@@ -45,6 +49,29 @@ TickSource *timer(QObject *form, const char *name)
     auto *source = new TickSource(form);
     source->setObjectName(QLatin1StringView(name));
     return source;
+}
+
+// The time left, on the program's taskbar entry from the start to the end: where the application
+// names its desktop entry and start-up left the session a bus (DBUS_SESSION_BUS_ADDRESS, which
+// it always sets) that could be reached.
+void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
+{
+#ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
+    const QString desktopId = QGuiApplication::desktopFileName();
+    if (desktopId.isEmpty() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected()) {
+        return;
+    }
+    auto *progress = new TaskbarProgress(bus, desktopId, owner);
+    QObject::connect(binding, &Binding::exerciseStarted, progress, &TaskbarProgress::start);
+    QObject::connect(binding, &Binding::ending, progress, &TaskbarProgress::finish);
+#else
+    Q_UNUSED(binding)
+    Q_UNUSED(owner)
+#endif
 }
 
 } // namespace
@@ -101,6 +128,7 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     auto *saver = new ScreenSaverInhibitor(this);
     connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
     connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
+    showTimeLeftOnTaskbar(m_binding, this);
 
     // The form's children keep their places in content of the form's size, centred where the
     // window manager keeps the window at another size.
