@@ -211,6 +211,7 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     // Set up as the program's main() does.
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
+    QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
     QApplication::setWindowIcon(dormivista::programIcon());
     dormivista::useClassicStyle();
     const auto window = std::make_unique<dormivista::MainWindow>();
