@@ -24,6 +24,8 @@ namespace {
 
 const QString kInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
 const QString kAppUri = QStringLiteral("application://" DORMIVISTA_APP_ID ".desktop");
+// While the exercise runs, no more than one message a second.
+constexpr int kSecondMs = 1000;
 
 // One Update as a dock receives it, with the moment the listener saw it.
 struct Update
@@ -227,7 +229,7 @@ void TestTaskbarProgress::shownFromStartToEnd()
         QTRY_VERIFY_WITH_TIMEOUT(!m_listener->updates().last().visible.toBool(), 5000);
     }
     // Nothing more once the end is said: the timer stopped with it.
-    QTest::qWait(int(TaskbarProgress::kInterval.count()) + 300);
+    QTest::qWait(kSecondMs + 300);
     const QList<Update> updates = m_listener->updates();
     QVERIFY(updates.size() >= 2);
     QCOMPARE(visibleCount(updates), updates.size() - 1);
@@ -255,8 +257,7 @@ void TestTaskbarProgress::shownFromStartToEnd()
                      QByteArray::number(sinceClickMs) + " ms");
         // Rising; while it runs, at most once a second by the window's own clock.
         if (update.visible.toBool() && previous >= 0) {
-            QVERIFY2((update.progress.toDouble() - previous) * limitMs >=
-                         double(TaskbarProgress::kInterval.count()) - 1,
+            QVERIFY2((update.progress.toDouble() - previous) * limitMs >= double(kSecondMs) - 1,
                      where + " came " +
                          QByteArray::number((update.progress.toDouble() - previous) * limitMs) +
                          " ms after the one before");
