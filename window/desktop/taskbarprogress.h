@@ -42,19 +42,18 @@ public:
     // The exercise has ended, by any way; the progress is no longer shown.
     void finish();
 
-    QString appUri() const { return m_appUri; }
     // The object path of an entry, as libunity gives it, so that a dock that knows the path of
     // an application's entry finds this one.
     static QString objectPath(const QString &appUri);
-
-    // No more than one progress message a second goes out while the exercise runs.
-    static constexpr std::chrono::milliseconds kInterval{1000};
 
 public slots:
     // com.canonical.Unity.LauncherEntry.Query: the properties as they stand.
     Q_SCRIPTABLE QVariantMap Query() const;
 
 private:
+    // No more than one progress message a second goes out while the exercise runs.
+    static constexpr std::chrono::milliseconds kInterval{1000};
+
     QVariantMap properties() const;
     void sendUpdate();
 
