@@ -73,10 +73,16 @@ double hubDistance(double x, double y)
     return (std::hypot(u, v) - 1.0) * std::min(hubRadiusX, hubRadiusY);
 }
 
-// The yellow highlight: an oval in the upper part of the upper blade, right of its middle.
+// The yellow highlights in the upper part of the upper blade, right of its middle: a glint
+// along the inside of the ring where the blade joins it, from 48 to 106 degrees, and an oval
+// streak down the blade below it.
 bool inHighlight(double x, double y)
 {
-    return std::hypot((x - 17.2) / 2.7, (y - 5.6) / 4.1) <= 1.0;
+    const double r = std::hypot(x - ringX, y - ringY);
+    const double angle = std::atan2(ringY - y, x - ringX);
+    const bool glint =
+        std::abs(r - 13.2) <= 0.6 && angle >= radians(48.0) && angle <= radians(106.0);
+    return glint || std::hypot((x - 17.0) / 1.8, (y - 7.0) / 3.3) <= 1.0;
 }
 
 Part partAt(double x, double y)
