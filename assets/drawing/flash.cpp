@@ -14,10 +14,20 @@ constexpr double discX = 336.5;
 constexpr double discY = 127.75;
 constexpr double discRadiusX = 131.75;
 constexpr double discRadiusY = 128.25;
-// Pixels on the outline whose square lies partly inside the ellipse, by a share within these
-// bounds, are silver: they soften the stair-stepped edge.
-constexpr double silverFrom = 0.3;
-constexpr double silverTo = 0.8;
+// Pixels on the outline whose square lies partly inside the ellipse, by a share within a band,
+// are silver: they soften the stair-stepped edge, mostly one pixel at each step. Along the
+// flat top and bottom, where the outline climbs less than 1 row in 4 columns, the band reaches
+// higher and the long steps there get runs of up to 10 silver pixels; along the steep sides
+// it starts higher, which keeps the sides' long steps as short.
+struct SilverBand
+{
+    double from;
+    double to;
+};
+constexpr SilverBand silverBand{0.3, 0.86};
+constexpr SilverBand flatSilverBand{0.3, 0.9};
+constexpr SilverBand steepSilverBand{0.65, 0.8};
+constexpr double flatSlope = 0.25;
 
 double discValue(double x, double y)
 {
@@ -40,12 +50,27 @@ double discCoverage(double x, double y, double side)
     return inside / 64.0;
 }
 
+// The band for the outline at (x, y), by the slope of the ellipse there.
+SilverBand silverBandAt(double x, double y)
+{
+    const double across = std::abs(x - discX) / (discRadiusX * discRadiusX);
+    const double down = std::abs(y - discY) / (discRadiusY * discRadiusY);
+    if (across < flatSlope * down) {
+        return flatSilverBand;
+    }
+    if (down < flatSlope * across) {
+        return steepSilverBand;
+    }
+    return silverBand;
+}
+
 Color16 discColor(double x, double y, double side)
 {
     const double v = discValue(x, y);
     if (std::abs(v - 1.0) < 0.03) {
         const double coverage = discCoverage(x, y, side);
-        if (coverage >= silverFrom && coverage <= silverTo) {
+        const SilverBand band = silverBandAt(x, y);
+        if (coverage >= band.from && coverage <= band.to) {
             return Color16::Silver;
         }
     }
