@@ -18,7 +18,7 @@ constexpr double discRadiusY = 128.25;
 // are silver: they soften the stair-stepped edge, mostly one pixel at each step. Along the
 // flat top and bottom, where the outline climbs less than 1 row in 4 columns, the band reaches
 // higher and the long steps there get runs of up to 10 silver pixels; along the steep sides
-// it starts higher, which keeps the sides' long steps as short.
+// it is narrower, which keeps the runs there to a few pixels at each end of a long step.
 struct SilverBand
 {
     double from;
@@ -26,7 +26,7 @@ struct SilverBand
 };
 constexpr SilverBand silverBand{0.3, 0.86};
 constexpr SilverBand flatSilverBand{0.3, 0.9};
-constexpr SilverBand steepSilverBand{0.65, 0.8};
+constexpr SilverBand steepSilverBand{0.55, 0.7};
 constexpr double flatSlope = 0.25;
 
 double discValue(double x, double y)

@@ -47,19 +47,22 @@ constexpr double centreX = 105.5;
 constexpr double centreY = 105.5;
 
 // Radii of the rings, from the outside in.
-constexpr double outerRadius = 102.0;
-constexpr double rimInner = 92.5;
-constexpr double navyInner = 91.0;
-constexpr double ornamentInner = 74.0;
+constexpr double outerRadius = 102.25;
+constexpr double rimInner = 92.75;
+constexpr double navyInner = 91.1;
+constexpr double ornamentInner = 74.6;
 
 // The square with its gates: half of its side, the gates' half-width and how far they reach.
 constexpr double squareHalf = 52.0;
 constexpr double gateHalf = 16.0;
 constexpr double gateReach = 62.0;
+// How deep the bands of the walls and gates reach inside them.
+constexpr double wallThickness = 11.5;
 
-constexpr double wheelDistance = 71.0;
-constexpr double archOuter = 11.5;
-constexpr double centreRadius = 28.0;
+constexpr double wheelDistance = 72.5;
+constexpr double archInner = 5.7;
+constexpr double archOuter = 11.15;
+constexpr double centreRadius = 28.95;
 constexpr double discRadius = 9.0;
 
 // Colours of the four quarters, top, right, bottom, left, for the arches and the triangles.
@@ -88,28 +91,51 @@ RgbF rim(double r, double angle)
     const int arc = static_cast<int>(angle / step) % 16;
     const RgbF base = order[static_cast<std::size_t>(arc % 4)];
     const double fromEdge = std::min(angle - arc * step, (arc + 1) * step - angle) * r;
-    if (fromEdge < 0.7) {
+    if (fromEdge < 0.65) {
         return navy;
     }
     // Lighter toward the inside and darker toward the outside, the arcs look rounded.
     if (r < rimInner + 3.0) {
-        return mix(base, white, 0.6 - 0.18 * (r - rimInner));
+        return mix(base, white, 0.72 - 0.18 * (r - rimInner));
     }
-    if (r > outerRadius - 2.5) {
-        return mix(base, navy, 0.2 * (r - outerRadius + 2.5));
+    if (r > outerRadius - 1.95) {
+        return mix(base, navy, 0.16 * (r - outerRadius + 1.95));
     }
     return base;
+}
+
+// The ornaments' hues: a colour wheel of 24 steps taken 7 steps apart, so that neighbours
+// differ, every other one softened toward white.
+RgbF ornamentHue(int index)
+{
+    constexpr int steps = 24;
+    const double wheel = 6.0 * ((index * 7) % steps) / steps;
+    const double saturation = index % 2 == 0 ? 1.0 : 0.6;
+    const int sector = static_cast<int>(wheel);
+    const double f = wheel - sector;
+    const double low = 255 * (1 - saturation);
+    const double falling = 255 * (1 - saturation * f);
+    const double rising = 255 * (1 - saturation * (1 - f));
+    switch (sector) {
+    case 0:
+        return {255, rising, low};
+    case 1:
+        return {falling, 255, low};
+    case 2:
+        return {low, 255, rising};
+    case 3:
+        return {low, falling, 255};
+    case 4:
+        return {rising, low, 255};
+    default:
+        return {255, low, falling};
+    }
 }
 
 // Two staggered rows of small round ornaments, each shaded from a bright centre to a darker
 // edge, hues in turn.
 RgbF ornament(double r, double angle)
 {
-    constexpr std::array<RgbF, 12> hues = {
-        RgbF{255, 96, 0},  RgbF{224, 0, 160},  RgbF{0, 160, 224}, RgbF{96, 224, 0},
-        RgbF{255, 192, 0}, RgbF{128, 64, 255}, RgbF{0, 192, 128}, RgbF{255, 32, 64},
-        RgbF{160, 96, 32}, RgbF{64, 224, 224}, RgbF{192, 0, 255}, RgbF{224, 160, 96},
-    };
     constexpr int count = 48;
     const bool outerRow = r > (navyInner + ornamentInner) / 2;
     const double rowWidth = (navyInner - ornamentInner) / 2;
@@ -122,14 +148,14 @@ RgbF ornament(double r, double angle)
     const double across = r - ringMiddle;
     const double d = std::hypot(along, across);
     const double size = 4.2;
-    const RgbF hue = hues[static_cast<std::size_t>((index + (outerRow ? 0 : 6)) % 12)];
+    const RgbF hue = ornamentHue(index + (outerRow ? 0 : 12));
     if (d > size) {
-        return mix(cream, hue, 0.25);
+        return mix(cream, hue, 0.44);
     }
-    if (d < 1.2) {
-        return mix(hue, white, 0.6);
+    if (d < 0.95) {
+        return mix(hue, white, 0.4);
     }
-    return mix(hue, navy, (d - 1.2) / (size - 1.2) * 0.7);
+    return mix(hue, navy, (d - 0.95) / (size - 0.95) * 0.7);
 }
 
 // Depth inside the square with its gates, measured to the nearest side; negative outside.
@@ -144,12 +170,12 @@ double wallDepth(double dx, double dy)
 RgbF wall(double depth)
 {
     constexpr std::array<std::pair<double, RgbF>, 6> bands = {{
-        {2.0, white},
-        {4.0, skyBlue},
-        {5.5, navy},
+        {2.25, white},
+        {3.5, skyBlue},
+        {5.75, navy},
         {6.5, yellow},
         {8.5, red},
-        {11.0, cream},
+        {wallThickness, cream},
     }};
     for (const auto &[to, color] : bands) {
         if (depth < to) {
@@ -172,8 +198,8 @@ bool archOrWheel(double dx, double dy, RgbF &out)
             continue;
         }
         const double outward = wx * ox + wy * oy;
-        if (d >= 5.5 && outward > -4.0) {
-            const double edge = std::min(d - 5.5, archOuter - d);
+        if (d >= archInner && outward > -4.0) {
+            const double edge = std::min(d - archInner, archOuter - d);
             const RgbF arch = quarterColors[static_cast<std::size_t>(side)];
             out = edge < 0.8 ? mix(arch, navy, 0.5) : arch;
             return true;
@@ -245,22 +271,22 @@ RgbF colorAt(double x, double y)
         return centre(r, angleOf(dx, dy), dx, dy);
     }
     if (const double depth = wallDepth(dx, dy); depth >= 0) {
-        if (depth < 11.0) {
+        if (depth < wallThickness) {
             return wall(depth);
         }
         // The triangles brighten toward the centre circle.
         const RgbF base = quarterColors[static_cast<std::size_t>(quarter(dx, dy))];
-        const double glow = std::clamp((44.0 - r) / 16.0, 0.0, 1.0);
-        return mix(base, RgbF{255, 200, 140}, 0.55 * glow);
+        const double glow = std::clamp((48.5 - r) / 10.0, 0.0, 1.0);
+        return mix(base, RgbF{255, 200, 140}, 0.58 * glow);
     }
     return paleGreen;
 }
 
-// The frame: 2 px on the left, top and right, the outer pixel blue and the inner one a
-// lavender blend, 1 px at the bottom where the circle meets it.
+// The frame: 2 px of blue at the top; 2 px on the left and right, the outer pixel blue and the
+// inner one a lavender blend; 1 px at the bottom where the circle meets it.
 bool inFrame(double x, double y, double width, double height)
 {
-    return x < 1.75 || y < 1.75 || x > width - 1.75 || y > height - 1.0;
+    return x < 1.75 || y < 2.0 || x > width - 1.75 || y > height - 1.0;
 }
 
 std::uint8_t nearestIndex(const RgbF &c)

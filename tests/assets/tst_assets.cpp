@@ -12,9 +12,11 @@
 #include <QPixmap>
 #include <QTest>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -105,6 +107,14 @@ const QRgb blue = qRgb(0, 0, 255);
 const QRgb white = qRgb(255, 255, 255);
 const QRgb magenta = qRgb(255, 0, 255);
 const QRgb silver = qRgb(192, 192, 192);
+const QRgb yellow = qRgb(255, 255, 0);
+const QRgb paleGreen = qRgb(192, 220, 192);
+const QRgb cream = qRgb(255, 251, 240);
+const QRgb navy = qRgb(0, 0, 128);
+const QRgb green = qRgb(0, 128, 0);
+const QRgb skyBlue = qRgb(166, 202, 240);
+// The icon's transparent pixels, as figureImage() gives them.
+const QRgb clear = 0;
 
 // Whether (x, y) lies inside the flicker figure's curve r^2 = 97.5^2 |cos 2 theta| about
 // (128, 126).
@@ -145,6 +155,82 @@ QRgb flickerBackground(int x, int y)
     return x + y <= 253 ? red : blue;
 }
 
+// What a row of the figures table measures.
+enum class Measure
+{
+    // Share of the picture's pixels in the colour, in percent.
+    Share,
+    // Pixels in the colour.
+    Count,
+    // Colours that occur.
+    Colours,
+    // The longest row or column of adjacent pixels in the colour.
+    LongestRun,
+};
+
+// A picture of the resources as RGB, or the window icon as ARGB with every transparent pixel
+// 0, so that transparency counts as a colour of its own.
+QImage figureImage(const QString &name)
+{
+    if (!name.endsWith(QLatin1StringView(".ico"))) {
+        return picture(name);
+    }
+    QImage icon = QIcon(QStringLiteral(":/icons/") + name)
+                      .pixmap(32, 32)
+                      .toImage()
+                      .convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < icon.height(); ++y) {
+        for (int x = 0; x < icon.width(); ++x) {
+            if (qAlpha(icon.pixel(x, y)) == 0) {
+                icon.setPixel(x, y, 0);
+            }
+        }
+    }
+    return icon;
+}
+
+int longestRun(const QImage &image, QRgb color)
+{
+    int longest = 0;
+    for (const bool alongRows : {true, false}) {
+        const int lines = alongRows ? image.height() : image.width();
+        const int length = alongRows ? image.width() : image.height();
+        for (int line = 0; line < lines; ++line) {
+            int run = 0;
+            for (int i = 0; i < length; ++i) {
+                const QRgb c = alongRows ? image.pixel(i, line) : image.pixel(line, i);
+                run = c == color ? run + 1 : 0;
+                longest = std::max(longest, run);
+            }
+        }
+    }
+    return longest;
+}
+
+double measure(const QImage &image, Measure what, QRgb color)
+{
+    switch (what) {
+    case Measure::Share: {
+        const auto shares = colorShares(image);
+        return shares.contains(color) ? shares.at(color) : 0.0;
+    }
+    case Measure::Count: {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                count += image.pixel(x, y) == color;
+            }
+        }
+        return count;
+    }
+    case Measure::Colours:
+        return double(colorShares(image).size());
+    case Measure::LongestRun:
+        return double(longestRun(image, color));
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestAssets : public QObject
@@ -161,7 +247,10 @@ private slots:
     void flickerLobeEnds_data();
     void flickerLobeEnds();
     void flickerMirror();
+    void figures_data();
+    void figures();
     void flash();
+    void iconHighlight();
     void mandala();
     void drawnAtScaleOne_data();
     void drawnAtScaleOne();
@@ -408,26 +497,125 @@ void TestAssets::flickerMirror()
     QCOMPARE(wrong, 0);
 }
 
+void TestAssets::figures_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<int>("what");
+    QTest::addColumn<QRgb>("color");
+    QTest::addColumn<double>("figure");
+    QTest::addColumn<double>("tolerance");
+    const auto row = [](const char *tag, const char *name, Measure what, QRgb color, double figure,
+                        double tolerance) {
+        QTest::newRow(tag) << QString::fromLatin1(name) << int(what) << color << figure
+                           << tolerance;
+    };
+    // The start picture's main colours, its table colours that occur.
+    row("Image4 white", "Image4.bmp", Measure::Share, white, 24.7, 0.2);
+    row("Image4 pale green", "Image4.bmp", Measure::Share, paleGreen, 12.2, 0.2);
+    row("Image4 blue", "Image4.bmp", Measure::Share, blue, 4.7, 0.2);
+    row("Image4 cream", "Image4.bmp", Measure::Share, cream, 4.4, 0.2);
+    row("Image4 navy", "Image4.bmp", Measure::Share, navy, 3.2, 0.2);
+    row("Image4 red", "Image4.bmp", Measure::Share, red, 3.2, 0.2);
+    row("Image4 yellow", "Image4.bmp", Measure::Share, yellow, 2.5, 0.2);
+    row("Image4 green", "Image4.bmp", Measure::Share, green, 2.5, 0.2);
+    row("Image4 sky blue", "Image4.bmp", Measure::Share, skyBlue, 2.4, 0.2);
+    row("Image4 colours", "Image4.bmp", Measure::Colours, 0, 204, 4);
+    // The flash picture's four colours; the silver outline's pixels and its longest run, along
+    // the top.
+    row("Image3 colours", "Image3.bmp", Measure::Colours, 0, 4, 0);
+    row("Image3 white", "Image3.bmp", Measure::Share, white, 63.4, 0.15);
+    row("Image3 magenta", "Image3.bmp", Measure::Share, magenta, 26.7, 0.15);
+    row("Image3 blue", "Image3.bmp", Measure::Share, blue, 9.7, 0.15);
+    row("Image3 silver", "Image3.bmp", Measure::Share, silver, 0.2, 0.02);
+    row("Image3 silver pixels", "Image3.bmp", Measure::Count, silver, 352, 7);
+    row("Image3 longest silver run", "Image3.bmp", Measure::LongestRun, silver, 10, 0);
+    // The icon's transparent pixels and its yellow highlight.
+    row("icon transparent pixels", "dormivista.ico", Measure::Count, clear, 427, 0);
+    row("icon yellow pixels", "dormivista.ico", Measure::Count, yellow, 29, 0);
+}
+
+// The figures the pictures are drawn to, each within its tolerance.
+void TestAssets::figures()
+{
+    QFETCH(QString, name);
+    QFETCH(int, what);
+    QFETCH(QRgb, color);
+    QFETCH(double, figure);
+    QFETCH(double, tolerance);
+    const QImage image = figureImage(name);
+    QVERIFY(!image.isNull());
+    const double actual = measure(image, Measure(what), color);
+    QVERIFY2(std::abs(actual - figure) <= tolerance + 1e-9,
+             qPrintable(QStringLiteral("%1, not %2 ± %3").arg(actual).arg(figure).arg(tolerance)));
+}
+
 void TestAssets::flash()
 {
     const QImage image = picture(QStringLiteral("Image3.bmp"));
-    const auto shares = colorShares(image);
-    QCOMPARE(shares.size(), std::size_t(4));
-    const std::map<QRgb, double> expected = {
-        {white, 63.4}, {magenta, 26.7}, {blue, 9.7}, {silver, 0.2}};
-    for (const auto &[color, share] : expected) {
-        QVERIFY2(std::abs(shares.at(color) - share) <= 1.0,
-                 qPrintable(QString::number(color, 16) + u' ' + QString::number(shares.at(color))));
-    }
-
-    const QRect disc = extent(image, [&](int x, int y) {
+    const auto inDisc = [&](int x, int y) {
         const QRgb c = image.pixel(x, y);
         return c == magenta || c == silver;
-    });
+    };
+    const QRect disc = extent(image, inDisc);
     QCOMPARE(disc.left(), 205);
     QCOMPARE(disc.right(), 466);
     QCOMPARE(disc.top(), 0);
     QCOMPARE(disc.bottom(), 254);
+    // Its top and bottom rows, silver pixels included.
+    const auto rowOf = [&](int row) {
+        const QRect span = extent(image, [&](int x, int y) { return y == row && inDisc(x, y); });
+        return std::pair(span.left(), span.right());
+    };
+    QCOMPARE(rowOf(0), std::pair(323, 350));
+    QCOMPARE(rowOf(254), std::pair(313, 360));
+
+    // The silver pixels lie on the outline, between magenta and white, most of them alone at a
+    // step; a run of more than 4 lies along the flat top or bottom, in a row within 10 of the
+    // picture's edge.
+    const auto isSilver = [&](int x, int y) {
+        return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
+               image.pixel(x, y) == silver;
+    };
+    int silverPixels = 0;
+    int single = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isSilver(x, y)) {
+                continue;
+            }
+            ++silverPixels;
+            single += !isSilver(x - 1, y) && !isSilver(x + 1, y) && !isSilver(x, y - 1) &&
+                      !isSilver(x, y + 1);
+            bool nearMagenta = false;
+            bool nearWhite = false;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    const QPoint p(x + dx, y + dy);
+                    // Beyond the top and bottom edges the white field goes on.
+                    const QRgb c = image.rect().contains(p) ? image.pixel(p) : white;
+                    nearMagenta = nearMagenta || c == magenta;
+                    nearWhite = nearWhite || c == white;
+                }
+            }
+            QVERIFY2(nearMagenta && nearWhite,
+                     qPrintable(QStringLiteral("silver off the outline at %1, %2").arg(x).arg(y)));
+        }
+    }
+    QVERIFY2(single * 2 > silverPixels,
+             qPrintable(QStringLiteral("%1 of %2 single").arg(single).arg(silverPixels)));
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (!isSilver(x, y)) {
+                continue;
+            }
+            const bool longAcross = isSilver(x + 4, y) && isSilver(x + 1, y) &&
+                                    isSilver(x + 2, y) && isSilver(x + 3, y);
+            const bool longDown = isSilver(x, y + 4) && isSilver(x, y + 1) && isSilver(x, y + 2) &&
+                                  isSilver(x, y + 3);
+            QVERIFY2(!longDown && (!longAcross || y < 10 || y >= image.height() - 10),
+                     qPrintable(QStringLiteral("run of silver at %1, %2").arg(x).arg(y)));
+        }
+    }
 
     const QRect lettering = extent(image, [&](int x, int y) { return image.pixel(x, y) == blue; });
     QCOMPARE(lettering, QRect(QPoint(27, 97), QPoint(647, 158)));
@@ -435,6 +623,16 @@ void TestAssets::flash()
     const QRect gap = extent(
         image, [&](int x, int y) { return x >= 305 && x <= 355 && image.pixel(x, y) == blue; });
     QVERIFY(gap.isNull());
+}
+
+// The highlight of the upper blade fills the box of its columns and rows; the figures table
+// counts its pixels.
+void TestAssets::iconHighlight()
+{
+    const QImage icon = figureImage(QStringLiteral("dormivista.ico"));
+    const QRect highlight =
+        extent(icon, [&](int x, int y) { return icon.pixel(x, y) == qRgb(255, 255, 0); });
+    QCOMPARE(highlight, QRect(QPoint(12, 2), QPoint(23, 10)));
 }
 
 void TestAssets::mandala()
@@ -449,26 +647,37 @@ void TestAssets::mandala()
         QCOMPARE(image.pixel(image.width() - 1, y), blue);
     }
 
-    const auto shares = colorShares(image);
-    const std::map<QRgb, double> expected = {{white, 24.7},
-                                             {qRgb(192, 220, 192), 12.2},
-                                             {blue, 4.7},
-                                             {qRgb(255, 251, 240), 4.4},
-                                             {qRgb(0, 0, 128), 3.2},
-                                             {red, 3.2},
-                                             {qRgb(255, 255, 0), 2.5},
-                                             {qRgb(0, 128, 0), 2.5},
-                                             {qRgb(166, 202, 240), 2.4}};
-    for (const auto &[color, share] : expected) {
-        const double actual = shares.contains(color) ? shares.at(color) : 0.0;
-        QVERIFY2(std::abs(actual - share) <= 1.25,
-                 qPrintable(QString::number(color, 16) + u' ' + QString::number(actual)));
+    // The circle fills the picture almost to the frame: 1 to 3 px of white remain inside it on
+    // the left, at the top and on the right, on the lines through the centre, and at the
+    // bottom the circle meets it.
+    const auto whiteInside = [&](QPoint edge, QPoint inward) {
+        QPoint p = edge;
+        while (image.pixel(p) != white && (p - edge).manhattanLength() < 2) {
+            p += inward;
+        }
+        int count = 0;
+        for (; image.pixel(p) == white; p += inward) {
+            ++count;
+        }
+        return count;
+    };
+    const int left = whiteInside(QPoint(0, 105), QPoint(1, 0));
+    const int top = whiteInside(QPoint(105, 0), QPoint(0, 1));
+    const int right = whiteInside(QPoint(212, 105), QPoint(-1, 0));
+    for (const int margin : {left, top, right}) {
+        QVERIFY2(margin >= 1 && margin <= 3,
+                 qPrintable(QStringLiteral("white inside the frame: left %1, top %2, right %3")
+                                .arg(left)
+                                .arg(top)
+                                .arg(right)));
     }
-    QVERIFY2(shares.size() >= 175 && shares.size() <= 235,
-             qPrintable(QString::number(shares.size())));
-    // The petals' orange-reds and the ornaments' shades make up the rest, none above 2.1 %.
-    for (const auto &[color, share] : shares) {
-        QVERIFY2(expected.contains(color) || share <= 2.1,
+    QCOMPARE(whiteInside(QPoint(105, 207), QPoint(0, -1)), 0);
+
+    // The petals' orange-reds and the ornaments' shades make up the rest, none above 2.1 %;
+    // the figures table holds the named colours' shares.
+    const std::set<QRgb> named = {white, paleGreen, blue, cream, navy, red, yellow, green, skyBlue};
+    for (const auto &[color, share] : colorShares(image)) {
+        QVERIFY2(named.contains(color) || share <= 2.1,
                  qPrintable(QString::number(color, 16) + u' ' + QString::number(share)));
     }
     // The field is plain pale green, with no shading toward the ornaments: on the rays between
