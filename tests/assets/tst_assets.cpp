@@ -576,6 +576,20 @@ void TestAssets::flash()
         return x >= 0 && y >= 0 && x < image.width() && y < image.height() &&
                image.pixel(x, y) == silver;
     };
+    // Along the top row the outline's two long steps carry runs of 10, one each side.
+    QList<QPair<int, int>> topRuns;
+    for (int x = 0; x < image.width(); ++x) {
+        if (isSilver(x, 0) && !isSilver(x - 1, 0)) {
+            topRuns.append({x, x});
+        }
+        if (isSilver(x, 0)) {
+            topRuns.last().second = x;
+        }
+    }
+    QCOMPARE(topRuns.size(), 2);
+    QCOMPARE(topRuns[0].second - topRuns[0].first + 1, 10);
+    QCOMPARE(topRuns[1].second - topRuns[1].first + 1, 10);
+
     int silverPixels = 0;
     int single = 0;
     for (int y = 0; y < image.height(); ++y) {
