@@ -46,6 +46,9 @@ constexpr double pi = std::numbers::pi;
 constexpr double centreX = 105.5;
 constexpr double centreY = 105.5;
 
+// The sizes, band widths and blends below set how much of the picture each colour takes and
+// how many colours of the table it uses; the assets test holds those figures.
+
 // Radii of the rings, from the outside in.
 constexpr double outerRadius = 102.25;
 constexpr double rimInner = 92.75;
@@ -167,6 +170,8 @@ double wallDepth(double dx, double dy)
     return std::max({square, vertical, horizontal});
 }
 
+// The bands' edges lie on quarter pixels, between the 4 x 4 samples of a stored pixel, so
+// that a small change of a width moves no band across a sample.
 RgbF wall(double depth)
 {
     constexpr std::array<std::pair<double, RgbF>, 6> bands = {{
