@@ -376,9 +376,15 @@ void TestStartup::scale()
         return value.isNull() ? std::nullopt : std::optional(value.toStdString());
     };
 
-    const ScalePlan plan = planScale({setting(scaleFactor), setting(screenFactors),
-                                      setting(fontDpi), setting(highDpi), setting(xftDpi)},
-                                     screen);
+    ScaleSettings settings;
+    settings.scaleFactor = setting(scaleFactor);
+    settings.screenFactors = setting(screenFactors);
+    settings.fontDpi = setting(fontDpi);
+    settings.highDpiScaling = setting(highDpi);
+    if (!xftDpi.isNull()) {
+        settings.xftDpi = XftDpi{xftDpi.toInt(), xftDpi.toStdString()};
+    }
+    const ScalePlan plan = planScale(settings, screen);
     const QString line = QString::fromStdString(plan.line);
     QCOMPARE(plan.verdict, verdict);
     QCOMPARE(line.isEmpty(), verdict == Verdict::AsAsked);

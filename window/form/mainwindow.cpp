@@ -17,6 +17,7 @@
 #include "screensaver.h"
 #include "stacking.h"
 #include "ticksource.h"
+#include "windowplacer.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,15 +25,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-#include <QShowEvent>
-#include <QWindow>
 
 #ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
 #include "taskbarprogress.h"
-#endif
-
-#ifdef DORMIVISTA_HAVE_XCB
-#include <xcb/xproto.h>
 #endif
 
 namespace dormivista {
@@ -138,53 +133,7 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
             layout->addWidget(child);
         }
     }
-
-    connect(qApp, &QGuiApplication::screenAdded, this, &MainWindow::followScreen,
-            Qt::QueuedConnection);
-    connect(qApp, &QGuiApplication::screenRemoved, this, &MainWindow::followScreen,
-            Qt::QueuedConnection);
-}
-
-void MainWindow::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (!event->spontaneous() && !m_framed) {
-        centre();
-    }
-    // Qt makes a new platform window where the widget's flags change after a show.
-    if (QWindow *window = windowHandle(); window && window != m_followed) {
-        m_followed = window;
-        connect(window, &QWindow::screenChanged, this, &MainWindow::watchScreen);
-        watchScreen(window->screen());
-    }
-}
-
-// The screen's area changes under the window: the window follows, once Qt has moved it to the
-// screen it is on now where one went away.
-void MainWindow::watchScreen(QScreen *screen)
-{
-    disconnect(m_screenWatch[0]);
-    disconnect(m_screenWatch[1]);
-    if (!screen) {
-        return;
-    }
-    m_screenWatch[0] = connect(screen, &QScreen::availableGeometryChanged, this,
-                               &MainWindow::followScreen, Qt::QueuedConnection);
-    m_screenWatch[1] = connect(screen, &QScreen::geometryChanged, this, &MainWindow::followScreen,
-                               Qt::QueuedConnection);
-}
-
-void MainWindow::followScreen()
-{
-    QWindow *window = windowHandle();
-    if (!isVisible() || !window || !window->screen() ||
-        (window->windowStates() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
-        return;
-    }
-    if (const auto place =
-            placeOnChangedScreen(window->frameGeometry(), window->screen()->availableGeometry())) {
-        window->setFramePosition(*place);
-    }
+    m_placer = new WindowPlacer(this);
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)
@@ -193,59 +142,10 @@ void MainWindow::closeEvent(QCloseEvent *event)
     m_binding->end(0);
 }
 
-// On X11 the window manager frames the window some time after it is shown, even after its first
-// paint: it reparents the window, moves it and announces the frame in a property of the window.
-// Qt reads the frame anew after each of these, so look once Qt has handled the event.
 bool MainWindow::nativeEvent(const QByteArray &eventType, void *message, qintptr *result)
 {
-#ifdef DORMIVISTA_HAVE_XCB
-    if (!m_framed && eventType == "xcb_generic_event_t") {
-        switch (static_cast<const xcb_generic_event_t *>(message)->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY:
-        case XCB_REPARENT_NOTIFY:
-        case XCB_CONFIGURE_NOTIFY:
-            QMetaObject::invokeMethod(this, &MainWindow::centreOnceFramed, Qt::QueuedConnection);
-            break;
-        default:
-            break;
-        }
-    }
-#endif
+    m_placer->nativeEvent(eventType, message);
     return QWidget::nativeEvent(eventType, message, result);
-}
-
-// The window manager frames the window after it is first shown; the window is centred once
-// more by its frame as soon as the frame is known, and never again after that.
-void MainWindow::centreOnceFramed()
-{
-    // While the window manager reparents the window, Qt may read the frame of a parent that
-    // is not laid out yet; only a believable frame around the whole window is the real one.
-    const QWindow *window = windowHandle();
-    if (m_framed || !isVisible() || !window) {
-        return;
-    }
-    const QRect client = window->geometry();
-    const QRect frame = window->frameGeometry();
-    if (frame == client || outerSize(frame, client) == outerSize(client, client)) {
-        return;
-    }
-    m_framed = true;
-    centre();
-}
-
-void MainWindow::centre()
-{
-    // The frame as the platform knows it now, and placed as a frame: the window manager puts
-    // the frame's corner there, whatever Qt has seen of the frame so far.
-    QWindow *window = windowHandle();
-    const QScreen *primary = QGuiApplication::primaryScreen();
-    QList<QRect> screens;
-    for (const QScreen *screen : primary->virtualSiblings()) {
-        screens.append(screen->geometry());
-    }
-    window->setFramePosition(centredPosition(outerSize(window->frameGeometry(), window->geometry()),
-                                             primary->virtualGeometry(), screens,
-                                             primary->geometry()));
 }
 
 } // namespace dormivista

@@ -5,13 +5,12 @@
 
 #include "exercise.h"
 
-#include <QPointer>
 #include <QWidget>
-#include <QWindow>
 
 namespace dormivista {
 
 class Binding;
+class WindowPlacer;
 
 // The program's one window, Form1: the page control with the main tab and the help tab, the
 // web-address panel, the two timers, and the exercise they all show and drive.
@@ -27,24 +26,14 @@ public:
     const Elements &model() const { return m_exercise.elements(); }
 
 protected:
-    void showEvent(QShowEvent *event) override;
     // Closing the window ends the exercise as Esc does: no tick runs after the close.
     void closeEvent(QCloseEvent *event) override;
     bool nativeEvent(const QByteArray &eventType, void *message, qintptr *result) override;
 
 private:
-    void centre();
-    void centreOnceFramed();
-    void watchScreen(QScreen *screen);
-    // Centres the window again on its screen where it would stand partly off it.
-    void followScreen();
-
     Exercise m_exercise;
     Binding *m_binding;
-    // The frame is known, and the window centred by it, once the window manager has framed it.
-    bool m_framed = false;
-    QPointer<QWindow> m_followed;
-    QMetaObject::Connection m_screenWatch[2];
+    WindowPlacer *m_placer = nullptr;
 };
 
 } // namespace dormivista

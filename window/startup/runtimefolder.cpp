@@ -21,7 +21,8 @@ namespace dormivista {
 
 namespace {
 
-// The folder made here, empty where none was; a plain array, for the signal handler.
+// The folder made here, empty where none was: a static plain array, since the signal handler
+// that removes it can be given nothing else.
 char g_runtimeFolder[PATH_MAX] = {};
 
 void removeRuntimeFolderAndEnd(int signal)
@@ -33,13 +34,29 @@ void removeRuntimeFolderAndEnd(int signal)
     std::raise(signal);
 }
 
+// As Qt judges the folder: a folder itself, not a link to one (lstat), the user's own, 0700.
 bool soundRuntimeFolder(const QByteArray &path)
 {
     struct stat status
     {};
-    return !path.isEmpty() && ::stat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
+    return !path.isEmpty() && ::lstat(path.constData(), &status) == 0 && S_ISDIR(status.st_mode) &&
            status.st_uid == ::geteuid() && (status.st_mode & 0777) == 0700;
 }
+
+// Every signal whose default action ends the process (POSIX's "T" and "A" actions).
+constexpr int kEndingSignals[] = {
+    SIGHUP,    SIGINT,  SIGQUIT, SIGILL,  SIGTRAP, SIGABRT, SIGBUS,    SIGFPE,  SIGUSR1, SIGSEGV,
+    SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGSYS,
+#ifdef SIGPOLL
+    SIGPOLL,
+#endif
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
 
 } // namespace
 
@@ -72,7 +89,7 @@ void giveQtASoundRuntimeFolder()
     std::memcpy(g_runtimeFolder, pattern.constData(), size_t(pattern.size()) + 1);
     qputenv("XDG_RUNTIME_DIR", pattern);
     std::atexit(removeRuntimeFolder);
-    for (const int signal : {SIGTERM, SIGINT, SIGHUP, SIGQUIT}) {
+    for (const int signal : kEndingSignals) {
         struct sigaction previous
         {};
         ::sigaction(signal, nullptr, &previous);

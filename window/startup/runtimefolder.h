@@ -6,7 +6,8 @@
 namespace dormivista {
 
 // The runtime folder. Qt looks into it once as it starts (for flatpak-info). Where
-// XDG_RUNTIME_DIR is unset, missing, a file, a folder of another user or one open to others,
+// XDG_RUNTIME_DIR is unset, missing, a file, a link, a folder of another user or one open to
+// others,
 // Qt 6 creates the folder named, or $TMPDIR/runtime-$USER, and nothing removes it. The
 // program hands Qt a folder Qt accepts instead: Qt's own fallback where it exists already and
 // is sound, otherwise a private one made with mkdtemp (mode 0700 by its contract), which the

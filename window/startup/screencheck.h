@@ -22,19 +22,38 @@ inline constexpr double kMinScaleFactor = 0.75; // below it the 11 px texts cann
 inline constexpr double kMinDpi = 72;
 inline constexpr double kMaxDpi = 192;
 
+// The X resource Xft.dpi that desktops set for the screen's density: the figure Qt takes, and
+// the text it was read from.
+struct XftDpi
+{
+    int dpi = 96;
+    std::string given;
+};
+
+// The monitor the window opens on, in device pixels and millimetres.
+struct PhysicalScreen
+{
+    QSize pixels;
+    QSize millimetres;
+};
+
 // What decides the scale, each exactly as the user (or the desktop) gave it; nothing where it
-// is not set. Qt reads the four variables once, when the application is made; Xft.dpi is the
-// X resource desktops set for the screen's density.
+// is not set. Qt reads the variables once, when the application is made; Xft.dpi and the
+// monitor's physical size come from the X server.
 struct ScaleSettings
 {
     std::optional<std::string> scaleFactor;    // QT_SCALE_FACTOR
     std::optional<std::string> screenFactors;  // QT_SCREEN_SCALE_FACTORS
     std::optional<std::string> fontDpi;        // QT_FONT_DPI
     std::optional<std::string> highDpiScaling; // QT_ENABLE_HIGHDPI_SCALING
-    std::optional<std::string> xftDpi;         // the X resource Xft.dpi
+    std::optional<XftDpi> xftDpi;              // the X resource Xft.dpi
+    std::optional<std::string> rounding;       // QT_SCALE_FACTOR_ROUNDING_POLICY
+    std::optional<std::string> dpiAdjustment;  // QT_DPI_ADJUSTMENT_POLICY
+    std::optional<std::string> physicalDpi;    // QT_USE_PHYSICAL_DPI
+    std::optional<PhysicalScreen> physical;    // the monitor's size, for QT_USE_PHYSICAL_DPI
 };
 
-// The four variables of the process's environment (Xft.dpi comes from the X server).
+// The variables of the process's environment (Xft.dpi and the monitor come from the X server).
 ScaleSettings scaleSettingsFromEnvironment();
 
 struct ScalePlan
@@ -47,6 +66,7 @@ struct ScalePlan
     };
 
     Verdict verdict = Verdict::AsAsked;
+    Scale asked;      // what Qt would apply with the settings as they are
     Scale scale;      // what the window is drawn at
     std::string line; // the one line for stderr (without the program's name); empty if sound
 };
@@ -59,6 +79,11 @@ struct ScalePlan
 // above 96 no longer scales the window, so its texts keep the layout's 96 dpi. Otherwise the
 // nearest sound factor in quarter steps replaces it (1 for a factor that is no number). The
 // line names the settings and the values as the user gave them, never a figure Qt derives.
+// Qt 6.4's way of combining them: the density (QT_FONT_DPI over Xft.dpi over 96, or the
+// monitor's physical density with QT_USE_PHYSICAL_DPI) over 96 is rounded by
+// QT_SCALE_FACTOR_ROUNDING_POLICY (no rounding unless set) and never below 1; the texts' dpi
+// makes up for the rounding as QT_DPI_ADJUSTMENT_POLICY says (both ways unless set), except
+// where no factor differs from 1 and Qt scales nothing: then the texts take the density.
 // Nothing here can overflow: every figure is a double, and sizes come in as ints.
 ScalePlan planScale(const ScaleSettings &settings, QSize screen);
 

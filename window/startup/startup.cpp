@@ -4,7 +4,9 @@
 #include "startup.h"
 
 #include "elements.h"
+#include "qtmessages.h"
 #include "runtimefolder.h"
+#include "say.h"
 #include "screencheck.h"
 #include "xscreenfacts.h"
 
@@ -25,29 +27,34 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <utility>
 
 namespace dormivista {
 
-namespace {
-
-struct HeldMessage
+struct Startup::HeldMessages
 {
-    QtMsgType type;
-    QByteArray category;
-    QString text;
+    struct Message
+    {
+        QtMsgType type;
+        QByteArray category;
+        QString text;
+    };
+    QtMessageHandler previous = nullptr;
+    QList<Message> messages;
+    PlatformFacts facts;
 };
 
-bool g_holding = false;
-QtMessageHandler g_previous = nullptr;
-QList<HeldMessage> g_held;
-PlatformFacts g_facts;
+namespace {
+
+// Qt's message handler is a plain function: the messages it holds back can only be found
+// through a static, set while start-up holds them.
+Startup::HeldMessages *s_held = nullptr;
 
 [[noreturn]] void fail(const std::string &line)
 {
     removeRuntimeFolder();
-    std::fprintf(stderr, "dormivista: %s\n", line.c_str());
-    std::fflush(stderr);
+    say(line);
     std::_Exit(1);
 }
 
@@ -55,41 +62,18 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 {
     if (type == QtFatalMsg) {
         QStringList messages;
-        for (const HeldMessage &message : g_held) {
+        for (const Startup::HeldMessages::Message &message : s_held->messages) {
             messages << message.text;
         }
         messages << text;
-        fail(startFailure(g_facts, messages));
+        fail(startFailure(s_held->facts, messages));
     }
-    g_held.append({type, QByteArray(context.category), text});
+    s_held->messages.append({type, QByteArray(context.category), text});
 }
 
 std::string environment(const char *name)
 {
     return qEnvironmentVariable(name).toStdString();
-}
-
-// The platform's own name, without its options ("xcb:nomitshm").
-std::string platformName(const std::string &platform)
-{
-    return platform.substr(0, platform.find(':'));
-}
-
-// Qt's list of the platforms it has, from the end of its fatal message.
-QString availablePlatforms(const QStringList &messages)
-{
-    static const QString lead = QStringLiteral("Available platform plugins are: ");
-    for (const QString &message : messages) {
-        const qsizetype at = message.indexOf(lead);
-        if (at >= 0) {
-            QString list = message.mid(at + lead.size()).trimmed();
-            if (list.endsWith(QLatin1Char('.'))) {
-                list.chop(1);
-            }
-            return list;
-        }
-    }
-    return {};
 }
 
 bool isSocket(const QByteArray &path)
@@ -99,10 +83,11 @@ bool isSocket(const QByteArray &path)
     return ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-// Where the session has no bus address, the bus of a systemd user session is used as libdbus
-// would find it; where there is none either, an address that libdbus rejects without trying
-// anything keeps it from launching a bus of its own.
-void keepToTheSessionBus()
+// Whether the session has a bus, as libdbus would find it. Where the session names no bus
+// address, the bus of a systemd user session is named for it; where there is none either, an
+// address that libdbus rejects without trying anything keeps it from launching a bus of its
+// own (for Qt's accessibility bridge).
+void sessionBusAtStart()
 {
     if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
         return;
@@ -115,23 +100,18 @@ void keepToTheSessionBus()
     }
 }
 
-// Qt's note when the session has no runtime folder: it makes one of its own, and the program
-// keeps nothing there.
-bool isRuntimeFolderNote(const HeldMessage &message)
-{
-    return message.type == QtWarningMsg &&
-           message.text.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set"));
-}
-
 // Gives Qt the scale of the plan through its documented variables: with its scaling by the
-// density off, QT_SCALE_FACTOR is the whole device pixel ratio and QT_FONT_DPI the texts' dpi.
+// density off, QT_SCALE_FACTOR is the whole device pixel ratio and QT_FONT_DPI the texts' dpi;
+// the settings that would change either are taken away.
 void giveQtTheScale(Scale scale)
 {
     qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
     qputenv("QT_SCALE_FACTOR", QByteArray::number(scale.factor, 'g', 6));
     qputenv("QT_FONT_DPI", QByteArray::number(soundDpi(scale.dpi)));
-    qunsetenv("QT_SCREEN_SCALE_FACTORS");
-    qunsetenv("QT_USE_PHYSICAL_DPI");
+    for (const char *name : {"QT_SCREEN_SCALE_FACTORS", "QT_USE_PHYSICAL_DPI",
+                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DPI_ADJUSTMENT_POLICY"}) {
+        qunsetenv(name);
+    }
 }
 
 std::string refusal(const std::string &name, const std::string &source)
@@ -141,11 +121,43 @@ std::string refusal(const std::string &name, const std::string &source)
            "wayland where it is asked for";
 }
 
+// Where the window is to open: the platform and the display asked for, and where.
+PlatformFacts platformFacts(const CommandLine &line)
+{
+    PlatformFacts facts;
+    facts.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (!line.platform.empty()) {
+        facts.platform = line.platform;
+        facts.platformSource = "-platform";
+    } else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        facts.platform = environment("QT_QPA_PLATFORM");
+        facts.platformSource = "QT_QPA_PLATFORM";
+    }
+    if (!line.display.empty()) {
+        facts.display = line.display;
+        facts.displaySource = "-display";
+    } else {
+        facts.display = environment("DISPLAY");
+        facts.displaySource = "DISPLAY";
+    }
+    return facts;
+}
+
 } // namespace
+
+std::string platformName(const std::string &platform)
+{
+    return platform.substr(0, platform.find(':'));
+}
+
+std::string PlatformFacts::firstPlatform() const
+{
+    return platformName(platform.substr(0, platform.find(';')));
+}
 
 std::optional<bool> showsWindowHere(const std::string &platform)
 {
-    const std::string name = platform.substr(0, platform.find(':'));
+    const std::string name = platformName(platform);
     if (name == "xcb" || name.starts_with("wayland")) {
         return true;
     }
@@ -163,28 +175,21 @@ std::optional<bool> showsWindowHere(const std::string &platform)
 
 std::string startFailure(const PlatformFacts &facts, const QStringList &messages)
 {
-    const std::string name = platformName(facts.platform);
+    const std::string name = facts.firstPlatform();
     const std::string asked = "\"" + name + "\" (" + facts.platformSource + ")";
     if (!name.empty() && name != "xcb") {
-        for (const QString &message : messages) {
-            if (message.contains(QLatin1StringView("Could not find the Qt platform plugin"))) {
-                const QString available = availablePlatforms(messages);
-                return "there is no Qt platform " + asked +
-                       (available.isEmpty() ? std::string()
-                                            : "; the platforms are " + available.toStdString());
-            }
+        const PlatformMessages said = readPlatformMessages(messages);
+        if (said.noSuchPlatform) {
+            return "there is no Qt platform " + asked +
+                   (said.available.isEmpty()
+                        ? std::string()
+                        : "; the platforms are " + said.available.toStdString());
         }
         if (name.starts_with("wayland") && !facts.waylandSession) {
             return "the Qt platform " + asked + " cannot start: WAYLAND_DISPLAY is not set";
         }
-        // Qt's own words for the cause, where it gave any besides its general message.
-        for (const QString &message : messages) {
-            if (!message.isEmpty() &&
-                !message.contains(QLatin1StringView("Could not load the Qt platform plugin")) &&
-                !message.contains(QLatin1StringView("no Qt platform plugin could be"))) {
-                return "the Qt platform " + asked +
-                       " cannot start: " + message.section(QLatin1Char('\n'), 0, 0).toStdString();
-            }
+        if (!said.cause.isEmpty()) {
+            return "the Qt platform " + asked + " cannot start: " + said.cause.toStdString();
         }
         return "the Qt platform " + asked + " cannot start";
     }
@@ -200,6 +205,28 @@ std::string startFailure(const PlatformFacts &facts, const QStringList &messages
 
 Startup::Startup(int argc, char **argv, const char *version) : m_line(readCommandLine(argc, argv))
 {
+    answerHelpOrVersion(version);
+    refuseAMissingValue();
+    for (std::string &argument : m_line.qtArguments) {
+        m_argv.push_back(argument.data());
+    }
+    m_argc = int(m_argv.size());
+    m_argv.push_back(nullptr);
+
+    m_facts = platformFacts(m_line);
+    refuseForeignPlatforms();
+    if (m_facts.platform.empty() && m_facts.waylandSession) {
+        // Wayland gives a window no way to stay above the others: XWayland it is.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
+    sessionBusAtStart();
+    giveQtASoundRuntimeFolder();
+    planTheScale();
+    holdQtMessages();
+}
+
+void Startup::answerHelpOrVersion(const char *version) const
+{
     switch (m_line.request) {
     case CommandLine::Request::Help:
         std::fputs(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
@@ -214,68 +241,62 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
     case CommandLine::Request::Run:
         break;
     }
+}
+
+void Startup::refuseAMissingValue() const
+{
     if (!m_line.missingValue.empty()) {
         fail(m_line.missingValue == "-display"
                  ? "-display needs the display to open the window on, as in -display :0"
                  : "-platform needs the name of a Qt platform, as in -platform xcb");
     }
-    for (std::string &argument : m_line.qtArguments) {
-        m_argv.push_back(argument.data());
-    }
-    m_argc = int(m_argv.size());
-    m_argv.push_back(nullptr);
+}
 
-    g_facts.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    if (!m_line.platform.empty()) {
-        g_facts.platform = m_line.platform;
-        g_facts.platformSource = "-platform";
-    } else if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        g_facts.platform = environment("QT_QPA_PLATFORM");
-        g_facts.platformSource = "QT_QPA_PLATFORM";
-    } else if (g_facts.waylandSession) {
-        qputenv("QT_QPA_PLATFORM", "xcb");
-    }
-    if (!m_line.display.empty()) {
-        g_facts.display = m_line.display;
-        g_facts.displaySource = "-display";
-    } else {
-        g_facts.display = environment("DISPLAY");
-        g_facts.displaySource = "DISPLAY";
-    }
-    // Qt tries the platforms of a list ("wayland;xcb") in turn; each must show the window here.
-    for (const QString &each : QString::fromStdString(g_facts.platform).split(u';')) {
+// Qt tries the platforms of a list ("wayland;xcb") in turn; each must show the window here.
+void Startup::refuseForeignPlatforms() const
+{
+    for (const QString &each : QString::fromStdString(m_facts.platform).split(u';')) {
         const std::string name = platformName(each.toStdString());
         if (showsWindowHere(name) == false) {
-            fail(refusal(name, g_facts.platformSource));
+            fail(refusal(name, m_facts.platformSource));
         }
     }
+}
 
-    keepToTheSessionBus();
-    giveQtASoundRuntimeFolder();
-
+// On X11 the screen's figures are asked of the X server before Qt starts, so that the one
+// application is made at a sound scale.
+void Startup::planTheScale()
+{
     m_settings = scaleSettingsFromEnvironment();
-    const std::string first =
-        platformName(QString::fromStdString(g_facts.platform).section(u';', 0, 0).toStdString());
-    if (first.empty() || first == "xcb") {
-        if (const std::optional<XScreenFacts> screen = askTheXServer(g_facts.display)) {
-            m_settings.xftDpi = screen->xftDpi;
-            const ScalePlan plan = planScale(m_settings, screen->available);
-            if (screen->depth >= kMinColourDepth) {
-                switch (plan.verdict) {
-                case ScalePlan::Verdict::AsAsked:
-                    break;
-                case ScalePlan::Verdict::Replaced:
-                    std::fprintf(stderr, "dormivista: %s\n", plan.line.c_str());
-                    giveQtTheScale(plan.scale);
-                    break;
-                case ScalePlan::Verdict::Impossible:
-                    fail(plan.line);
-                }
-            }
-        }
+    const std::string first = m_facts.firstPlatform();
+    if (!first.empty() && first != "xcb") {
+        return;
     }
-    g_previous = qInstallMessageHandler(holdMessage);
-    g_holding = true;
+    const std::optional<XScreenFacts> screen = askTheXServer(m_facts.display);
+    if (!screen || screen->depth < kMinColourDepth) {
+        return; // Qt says why it cannot open the display, or the depth is judged once it runs
+    }
+    m_settings.xftDpi = screen->xftDpi;
+    m_settings.physical = screen->physical;
+    const ScalePlan plan = planScale(m_settings, screen->available);
+    switch (plan.verdict) {
+    case ScalePlan::Verdict::AsAsked:
+        break;
+    case ScalePlan::Verdict::Replaced:
+        say(plan.line);
+        giveQtTheScale(plan.scale);
+        break;
+    case ScalePlan::Verdict::Impossible:
+        fail(plan.line);
+    }
+}
+
+void Startup::holdQtMessages()
+{
+    m_held = std::make_unique<HeldMessages>();
+    m_held->facts = m_facts;
+    s_held = m_held.get();
+    m_held->previous = qInstallMessageHandler(holdMessage);
 }
 
 Startup::~Startup()
@@ -303,7 +324,7 @@ void Startup::judgeTheRunningScreen()
     const std::string platform = QGuiApplication::platformName().toStdString();
     if (showsWindowHere(platform) != true) {
         fail(refusal(platform,
-                     g_facts.platform.empty() ? "QT_QPA_PLATFORM" : g_facts.platformSource));
+                     m_facts.platform.empty() ? "QT_QPA_PLATFORM" : m_facts.platformSource));
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
@@ -327,20 +348,22 @@ void Startup::judgeTheRunningScreen()
     }
 }
 
+// Qt's messages held back while it started go on to the handler that was there before, as if
+// they had just been said.
 void Startup::started()
 {
-    if (!g_holding) {
+    if (!m_held) {
         return;
     }
-    qInstallMessageHandler(g_previous);
-    g_holding = false;
-    const QList<HeldMessage> held = std::exchange(g_held, {});
-    for (const HeldMessage &message : held) {
-        if (isRuntimeFolderNote(message)) {
+    qInstallMessageHandler(m_held->previous);
+    s_held = nullptr;
+    const std::unique_ptr<HeldMessages> held = std::move(m_held);
+    for (const HeldMessages::Message &message : held->messages) {
+        if (isRuntimeFolderNote(message.type, message.text) || !held->previous) {
             continue;
         }
         const QMessageLogContext context(nullptr, 0, nullptr, message.category.constData());
-        qt_message_output(message.type, context, message.text);
+        held->previous(message.type, context, message.text);
     }
 }
 
