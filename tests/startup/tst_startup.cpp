@@ -5,8 +5,10 @@
 // Qt, which scale the window is drawn at, and what the one line says when no platform starts.
 
 #include "commandline.h"
+#include "qtmessages.h"
 #include "screencheck.h"
 #include "startup.h"
+#include "xscreenfacts.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -46,6 +48,16 @@ private slots:
     void helpAndVersion();
     void scale_data();
     void scale();
+    void qtPolicies_data();
+    void qtPolicies();
+    void xftDpi_data();
+    void xftDpi();
+    void openingMonitor_data();
+    void openingMonitor();
+    void availableArea_data();
+    void availableArea();
+    void qtMessages_data();
+    void qtMessages();
     void platforms_data();
     void platforms();
     void depthLine();
@@ -405,6 +417,271 @@ void TestStartup::scale()
     QCOMPARE(soundDpi(plan.scale.dpi), usedDpi);
     // The window that results fits the screen, and the judge of the running scale agrees.
     QVERIFY(soundScale({plan.scale.factor, double(usedDpi)}, screen.width(), screen.height()));
+}
+
+void TestStartup::qtPolicies_data()
+{
+    // The settings beside the density, as Qt 6.4 combines them (measured on Xvfb with Qt 6.4.2).
+    QTest::addColumn<QString>("variables"); // NAME=value, separated by spaces
+    QTest::addColumn<int>("xftDpi");        // 0: not set
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<double>("askedFactor"); // what Qt applies
+    QTest::addColumn<double>("askedDpi");
+    QTest::addColumn<double>("usedFactor"); // what the window is drawn at
+    QTest::addColumn<int>("usedDpi");
+    QTest::addColumn<QString>("said"); // a part of the line; empty where the plan keeps Qt's
+
+    const QSize sxga(1280, 1024);
+    const QSize uhd(3840, 2160);
+    QTest::newRow("Round at 120 dpi: no factor, the texts take 120")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=Round" << 120 << sxga << 1.0 << 120.0 << 1.0 << 120
+        << QString();
+    QTest::newRow("Ceil at 120 dpi does not fit 1280 × 1024")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=Ceil" << 120 << sxga << 2.0 << 60.0 << 1.75 << 72
+        << "with Xft.dpi 120 and QT_SCALE_FACTOR_ROUNDING_POLICY=Ceil the 724 × 308 window does "
+           "not fit the 1280 × 1024 screen";
+    QTest::newRow("ceil, in any case, on a 4K screen")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=ceil" << 120 << uhd << 2.0 << 60.0 << 2.0 << 72
+        << "the texts cannot be read";
+    QTest::newRow("Floor at 168 dpi") << "QT_SCALE_FACTOR_ROUNDING_POLICY=Floor" << 168 << sxga
+                                      << 1.0 << 168.0 << 1.0 << 168 << QString();
+    QTest::newRow("RoundPreferFloor at 168 dpi")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=RoundPreferFloor" << 168 << uhd << 2.0 << 84.0 << 2.0
+        << 84 << QString();
+    QTest::newRow("RoundPreferFloor at 156 dpi")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=RoundPreferFloor" << 156 << uhd << 1.0 << 156.0 << 1.0
+        << 156 << QString();
+    QTest::newRow("an unknown policy passes through")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=bogus" << 120 << sxga << 1.25 << 96.0 << 1.25 << 96
+        << QString();
+    QTest::newRow("DontAdjustDpi with Ceil") << "QT_SCALE_FACTOR_ROUNDING_POLICY=Ceil "
+                                                "QT_DPI_ADJUSTMENT_POLICY=DontAdjustDpi"
+                                             << 120 << uhd << 2.0 << 96.0 << 2.0 << 96 << QString();
+    QTest::newRow("AdjustUpOnly with Ceil")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=Ceil QT_DPI_ADJUSTMENT_POLICY=adjustuponly" << 120
+        << uhd << 2.0 << 96.0 << 2.0 << 96 << QString();
+    QTest::newRow("AdjustUpOnly with Round at 168")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=Round QT_DPI_ADJUSTMENT_POLICY=AdjustUpOnly" << 168
+        << uhd << 2.0 << 96.0 << 2.0 << 96 << QString();
+    QTest::newRow("DontAdjustDpi, no factor: Qt scales nothing")
+        << "QT_SCALE_FACTOR_ROUNDING_POLICY=Round QT_DPI_ADJUSTMENT_POLICY=DontAdjustDpi" << 120
+        << sxga << 1.0 << 120.0 << 1.0 << 120 << QString();
+    QTest::newRow("physical dpi of the monitor")
+        << "QT_USE_PHYSICAL_DPI=1" << 120 << uhd << 2.0 << 96.0 << 2.0 << 96 << QString();
+    QTest::newRow("physical dpi: true is no number")
+        << "QT_USE_PHYSICAL_DPI=true" << 120 << uhd << 1.25 << 96.0 << 1.25 << 96 << QString();
+    QTest::newRow("physical dpi of 96: the texts take Xft.dpi")
+        << "QT_USE_PHYSICAL_DPI=1" << 120 << sxga << 1.0 << 120.0 << 1.0 << 120 << QString();
+
+    // Qt skips an entry that is no number or not above zero and gives the next to the screen.
+    QTest::newRow("screen factors 1.5;abc")
+        << "QT_SCREEN_SCALE_FACTORS=1.5;abc" << 0 << sxga << 1.5 << 96.0 << 1.5 << 96
+        << "the entry \"abc\" of QT_SCREEN_SCALE_FACTORS=1.5;abc "
+           "is not a usable scale factor";
+    QTest::newRow("screen factors abc;1.5") << "QT_SCREEN_SCALE_FACTORS=abc;1.5" << 0 << sxga << 1.5
+                                            << 96.0 << 1.5 << 96 << "the entry \"abc\" of";
+    QTest::newRow("screen factors 0;2") << "QT_SCREEN_SCALE_FACTORS=0;2" << 0 << uhd << 2.0 << 96.0
+                                        << 2.0 << 96 << "the entry \"0\" of";
+    QTest::newRow("screen factors 0;2 at 144 dpi")
+        << "QT_SCREEN_SCALE_FACTORS=0;2" << 144 << sxga << 2.0 << 96.0 << 1.75 << 96
+        << "with QT_SCREEN_SCALE_FACTORS=0;2 the 724 × 308 window does not fit";
+}
+
+// The settings Qt 6.4 reads beside the factors and the density: what Qt would apply, and the
+// sound scale the plan goes on at where that is not.
+void TestStartup::qtPolicies()
+{
+    QFETCH(QString, variables);
+    QFETCH(int, xftDpi);
+    QFETCH(QSize, screen);
+    QFETCH(double, askedFactor);
+    QFETCH(double, askedDpi);
+    QFETCH(double, usedFactor);
+    QFETCH(int, usedDpi);
+    QFETCH(QString, said);
+    ScaleSettings settings;
+    for (const QString &variable : variables.split(u' ')) {
+        const QString name = variable.section(u'=', 0, 0);
+        const std::string value = variable.section(u'=', 1).toStdString();
+        if (name == QLatin1StringView("QT_SCALE_FACTOR_ROUNDING_POLICY")) {
+            settings.rounding = value;
+        } else if (name == QLatin1StringView("QT_DPI_ADJUSTMENT_POLICY")) {
+            settings.dpiAdjustment = value;
+        } else if (name == QLatin1StringView("QT_USE_PHYSICAL_DPI")) {
+            settings.physicalDpi = value;
+        } else if (name == QLatin1StringView("QT_SCREEN_SCALE_FACTORS")) {
+            settings.screenFactors = value;
+        } else {
+            QFAIL(qPrintable(name));
+        }
+    }
+    if (xftDpi > 0) {
+        settings.xftDpi = XftDpi{xftDpi, std::to_string(xftDpi)};
+    }
+    // A monitor of 192 physical dpi where it is the 4K one, else of 96.
+    settings.physical =
+        PhysicalScreen{screen, screen.width() > 2000 ? QSize(508, 286) : QSize(339, 271)};
+    const ScalePlan plan = planScale(settings, screen);
+    QCOMPARE(plan.asked.factor, askedFactor);
+    QCOMPARE(plan.asked.dpi, askedDpi);
+    QCOMPARE(plan.scale.factor, usedFactor);
+    QCOMPARE(soundDpi(plan.scale.dpi), usedDpi);
+    const QString line = QString::fromStdString(plan.line);
+    QCOMPARE(plan.verdict, said.isEmpty() ? Verdict::AsAsked : Verdict::Replaced);
+    QVERIFY2(line.contains(said), qPrintable(line));
+}
+
+void TestStartup::xftDpi_data()
+{
+    QTest::addColumn<QByteArray>("resources"); // RESOURCE_MANAGER's text
+    QTest::addColumn<int>("dpi");              // 0: none
+    QTest::addColumn<QString>("given");
+
+    QTest::newRow("an integer") << QByteArray("Xft.dpi:\t192\n") << 192 << "192";
+    QTest::newRow("a space is not Qt's tab") << QByteArray("Xft.dpi: 192\n") << 0 << "";
+    QTest::newRow("a decimal") << QByteArray("Xft.dpi:\t192.0\n") << 192 << "192.0";
+    QTest::newRow("a half rounds up") << QByteArray("Xft.dpi:\t192.5") << 193 << "192.5";
+    QTest::newRow("a half below") << QByteArray("Xft.dpi:\t143.5") << 144 << "143.5";
+    QTest::newRow("leading zeros are decimal") << QByteArray("Xft.dpi:\t0200\n") << 200 << "0200";
+    QTest::newRow("hex is no number") << QByteArray("Xft.dpi:\t0xc0\n") << 0 << "";
+    QTest::newRow("an exponent") << QByteArray("Xft.dpi:\t1e2\n") << 100 << "1e2";
+    QTest::newRow("huge") << QByteArray("Xft.dpi:\t1e9\n") << 1000000000 << "1e9";
+    QTest::newRow("beyond int") << QByteArray("Xft.dpi:\t99999999999\n") << 0 << "";
+    QTest::newRow("negative") << QByteArray("Xft.dpi:\t-96\n") << 0 << "";
+    QTest::newRow("below a half") << QByteArray("Xft.dpi:\t0.4\n") << 0 << "";
+    QTest::newRow("spaces around") << QByteArray("Xft.dpi:\t 192 \n") << 192 << "192";
+    QTest::newRow("CRLF") << QByteArray("Xft.dpi:\t192\r\nXft.antialias:\t1\r\n") << 192 << "192";
+    QTest::newRow("two lines: the last wins")
+        << QByteArray("Xft.dpi:\t96\nXft.dpi:\t192\n") << 192 << "192";
+    QTest::newRow("a last line of no number is passed over")
+        << QByteArray("Xft.dpi:\t144\nXft.dpi:\tabc\n") << 144 << "144";
+    QTest::newRow("a last negative line takes it away")
+        << QByteArray("Xft.dpi:\t144\nXft.dpi:\t-5\n") << 0 << "";
+    QTest::newRow("other Xft lines before it")
+        << QByteArray("Xft.antialias:\t1\nXft.hinting:\t1\nXft.hintstyle:\thintslight\n"
+                      "Xft.rgba:\trgb\nXft.dpi:\t144\n")
+        << 144 << "144";
+    QTest::newRow("a name that only begins alike")
+        << QByteArray("Xft.dpix:\t144\n*Xft.dpi:\t144\n") << 0 << "";
+    QTest::newRow("after 350 KB of other resources")
+        << QByteArray(QByteArray("Other.resource:\tvalue\n").repeated(16000) + "Xft.dpi:\t192\n")
+        << 192 << "192";
+    QTest::newRow("nothing") << QByteArray() << 0 << "";
+}
+
+// Xft.dpi from the resources, line by line as Qt's xcb platform reads it.
+void TestStartup::xftDpi()
+{
+    QFETCH(QByteArray, resources);
+    QFETCH(int, dpi);
+    QFETCH(QString, given);
+    const std::optional<XftDpi> read = xftDpiOf(resources);
+    QCOMPARE(read ? read->dpi : 0, dpi);
+    QCOMPARE(read ? QString::fromStdString(read->given) : QString(), given);
+}
+
+void TestStartup::openingMonitor_data()
+{
+    QTest::addColumn<QList<QRect>>("monitors");
+    QTest::addColumn<int>("primary");   // index, -1 for none
+    QTest::addColumn<QRect>("opening"); // null for none
+
+    const QRect left(0, 0, 1280, 1024);
+    const QRect right(1280, 0, 1920, 1080);
+    QTest::newRow("the first, without a primary") << QList<QRect>{left, right} << -1 << left;
+    QTest::newRow("the primary one") << QList<QRect>{left, right} << 1 << right;
+    QTest::newRow("a primary off the screen: the first on it")
+        << QList<QRect>{left, QRect(5000, 0, 800, 600)} << 1 << left;
+    QTest::newRow("the first off the screen")
+        << QList<QRect>{QRect(-3000, 0, 800, 600), right} << -1 << right;
+    QTest::newRow("partly off the screen: the part on it")
+        << QList<QRect>{QRect(2400, 500, 1920, 1080)} << -1 << QRect(2400, 500, 800, 580);
+    QTest::newRow("none on the screen") << QList<QRect>{QRect(3200, 0, 100, 100)} << -1 << QRect();
+    QTest::newRow("no monitors") << QList<QRect>{} << -1 << QRect();
+}
+
+// The monitor the window opens on, and only its part on the X screen (3200 × 1080 here).
+void TestStartup::openingMonitor()
+{
+    QFETCH(QList<QRect>, monitors);
+    QFETCH(int, primary);
+    QFETCH(QRect, opening);
+    QList<Monitor> listed;
+    for (const QRect &area : monitors) {
+        listed.append({area, int(listed.size()) == primary, QSize(300, 200)});
+    }
+    const std::optional<Monitor> chosen =
+        dormivista::openingMonitor(QRect(0, 0, 3200, 1080), listed);
+    QCOMPARE(chosen ? chosen->area : QRect(), opening);
+}
+
+void TestStartup::availableArea_data()
+{
+    QTest::addColumn<QRect>("monitor");
+    QTest::addColumn<QRect>("workArea"); // null for none published
+    QTest::addColumn<QSize>("available");
+
+    const QRect sxga(0, 0, 1280, 1024);
+    QTest::newRow("no work area") << sxga << QRect() << QSize(1280, 1024);
+    QTest::newRow("a panel at the bottom") << sxga << QRect(0, 0, 1280, 984) << QSize(1280, 984);
+    QTest::newRow("a work area over two monitors")
+        << QRect(1280, 0, 1920, 1080) << QRect(0, 30, 3200, 1050) << QSize(1920, 1050);
+    QTest::newRow("a work area elsewhere") << sxga << QRect(5000, 0, 10, 10) << QSize(1280, 1024);
+}
+
+// The part of the monitor windows may take.
+void TestStartup::availableArea()
+{
+    QFETCH(QRect, monitor);
+    QFETCH(QRect, workArea);
+    QFETCH(QSize, available);
+    const std::optional<QRect> published =
+        workArea.isNull() ? std::nullopt : std::optional(workArea);
+    QCOMPARE(dormivista::availableArea(monitor, published).size(), available);
+}
+
+void TestStartup::qtMessages_data()
+{
+    QTest::addColumn<QString>("message"); // as Qt 6.4 writes it
+    QTest::addColumn<bool>("noSuchPlatform");
+    QTest::addColumn<QString>("available");
+    QTest::addColumn<QString>("cause");
+    QTest::addColumn<bool>("runtimeNote");
+
+    QTest::newRow("no such plugin")
+        << "Could not find the Qt platform plugin \"bogus\" in \"\"" << true << ""
+        << "" << false;
+    QTest::newRow("the fatal message")
+        << "This application failed to start because no Qt platform plugin could be "
+           "initialized. Reinstalling the application may fix this problem.\n\nAvailable "
+           "platform plugins are: minimal, offscreen, xcb.\n"
+        << false << "minimal, offscreen, xcb"
+        << "" << false;
+    QTest::newRow("a plugin that does not load")
+        << "Could not load the Qt platform plugin \"xcb\" in \"\" even though it was found."
+        << false << ""
+        << "" << false;
+    QTest::newRow("a plugin's own words") << "Could not find DRM device!\nmore" << false << ""
+                                          << "Could not find DRM device!" << false;
+    QTest::newRow("no runtime folder")
+        << "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-user'" << false
+        << ""
+        << "QStandardPaths: XDG_RUNTIME_DIR not set, defaulting to '/tmp/runtime-user'" << true;
+}
+
+// Each of Qt's texts the start reads to learn what failed.
+void TestStartup::qtMessages()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, noSuchPlatform);
+    QFETCH(QString, available);
+    QFETCH(QString, cause);
+    QFETCH(bool, runtimeNote);
+    const PlatformMessages read = readPlatformMessages({message});
+    QCOMPARE(read.noSuchPlatform, noSuchPlatform);
+    QCOMPARE(read.available, available);
+    QCOMPARE(read.cause, cause);
+    QCOMPARE(isRuntimeFolderNote(QtWarningMsg, message), runtimeNote);
 }
 
 void TestStartup::platforms_data()

@@ -1,0 +1,64 @@
+#!/bin/bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# The X server's figures as the program reads them and as Qt reads them (tst_xscreen), then the
+# real program on a two-line resource list and on a work area smaller than the screen: the
+# line it says and the size its window takes.
+# Usage: xscreen.sh TST_XSCREEN DORMIVISTA OUTPUT_FOLDER
+set -euo pipefail
+tst=$1 program=$2 out=$3
+here=$(dirname "$0")
+# shellcheck source=../xsession.sh
+source "$here/../xsession.sh"
+# shellcheck source=../checks.sh
+source "$here/../checks.sh"
+require_x_tools Xvfb xdotool xwininfo xprop || exit 1
+mkdir -p "$out"
+trap stop_x EXIT
+
+start_x "$out" size=1280x1024 || exit 1
+runtime=$(mktemp -d) && chmod 700 "$runtime"
+trap 'stop_x; rm -rf "$runtime"' EXIT
+check "the program's figures are Qt's" env DISPLAY="$X_DISPLAY" XDG_RUNTIME_DIR="$runtime" \
+    QT_QPA_PLATFORM=xcb "$tst"
+
+# Starts the program, waits for its window, and checks its line and its client width; the
+# program is then ended by a signal, as a person closing a terminal would.
+# Usage: run_row WHAT LINE WIDTH
+run_row() {
+    local what=$1 line=$2 width=$3 pid window seen
+    DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$runtime "$program" 2>"$out/stderr" &
+    pid=$!
+    if ! window=$(find_window 30); then
+        fail "$what: no window ($(cat "$out/stderr"))"
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        return
+    fi
+    seen=$(DISPLAY=$X_DISPLAY xwininfo -id "$window" | sed -n 's/^ *Width: //p')
+    kill "$pid"
+    wait "$pid" 2>/dev/null || true
+    check "$what: the line" grep -qxF "dormivista: $line" "$out/stderr"
+    check "$what: one line" test "$(wc -l <"$out/stderr")" -eq 1
+    check "$what: the window $width pixels wide (is $seen)" test "$seen" -eq "$width"
+}
+
+resources() { # sets RESOURCE_MANAGER as it is given, tabs and all
+    printf '%b' "$1" | DISPLAY=$X_DISPLAY xprop -root -f RESOURCE_MANAGER 8s \
+        -set RESOURCE_MANAGER "$(printf '%b' "$1")"
+}
+
+resources 'Xft.antialias:\t1\nXft.dpi:\t192\n'
+run_row "two resource lines, Xft.dpi the second" \
+    "with Xft.dpi 192 the 724 × 308 window does not fit the 1280 × 1024 screen; going on at a scale factor of 1.75" \
+    1267
+
+resources 'Xft.dpi:\t144\n'
+DISPLAY=$X_DISPLAY xprop -root -f _NET_WORKAREA 32c -set _NET_WORKAREA '0, 0, 1280, 400'
+run_row "a work area of 1280 × 400" \
+    "with Xft.dpi 144 the 724 × 308 window does not fit the 1280 × 400 screen; going on at a scale factor of 1.25" \
+    905
+
+echo "$failures failed"
+exit $((failures > 0))
