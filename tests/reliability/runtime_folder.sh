@@ -2,11 +2,11 @@
 # SPDX-FileCopyrightText: 2026 Dormivista developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Nothing is left behind whatever XDG_RUNTIME_DIR is: unset, a file, a folder open to everyone,
+# Nothing is left behind whatever XDG_RUNTIME_DIR is: unset, a file, a link, a folder open to everyone,
 # another user's folder, a folder that does not exist, or (where this machine lets the test
 # mount one) a full tmpfs for the temporary folder. Qt 6 would create the folder named, or
 # $TMPDIR/runtime-$USER, and leave it; the program hands Qt a private folder and removes it at
-# its end, by Esc and by a signal. Each run also prints nothing on stderr.
+# its end, by Esc and by every signal whose default action ends it. Each run also prints nothing on stderr.
 #
 # Usage: runtime_folder.sh PROGRAM OUTPUT_FOLDER. Fails, naming the package, where Xvfb or
 # xdotool is missing.
@@ -79,6 +79,14 @@ one_run "XDG_RUNTIME_DIR a file" "$out/a-file" "$tmp" esc 0
 one_run "XDG_RUNTIME_DIR a folder open to everyone" "$out/open" "$tmp" HUP 129
 one_run "XDG_RUNTIME_DIR missing" "$out/missing" "$tmp" esc 0
 one_run "XDG_RUNTIME_DIR missing" "$out/missing" "$tmp" INT 130
+# Every signal whose default action ends the process, with the exit code it gives.
+for ending in USR1:138 USR2:140 ALRM:142 ABRT:134 PIPE:141 VTALRM:154 PROF:155; do
+    one_run "XDG_RUNTIME_DIR unset" unset "$tmp" "${ending%:*}" "${ending#*:}"
+done
+# A link to the user's own 0700 folder: Qt refuses links and would make a folder of its own.
+mkdir -p "$out/real" && chmod 0700 "$out/real" && ln -sfn "$out/real" "$out/link"
+touch "$out/link.kept"
+one_run "XDG_RUNTIME_DIR a link to a sound folder" "$out/link" "$tmp" esc 0
 if [[ $(id -u) == 0 ]] && id nobody >/dev/null 2>&1; then
     mkdir -p "$out/others" && chmod 0700 "$out/others" && chown nobody "$out/others"
     touch "$out/others.kept"
