@@ -30,7 +30,15 @@ run_row() {
     local what=$1 line=$2 width=$3 pid window seen
     DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$runtime "$program" 2>"$out/stderr" &
     pid=$!
-    if ! window=$(find_window 30); then
+    # Until the window is mapped, or the program has ended without one.
+    window=
+    local deadline=$((SECONDS + 30))
+    while [[ -z $window ]] && kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
+        window=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' \
+            2>/dev/null | head -1) || true
+        [[ -n $window ]] || sleep 0.05
+    done
+    if [[ -z $window ]]; then
         fail "$what: no window ($(cat "$out/stderr"))"
         kill "$pid" 2>/dev/null || true
         wait "$pid" 2>/dev/null || true
