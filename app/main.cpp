@@ -1,7 +1,6 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "fonts.h"
 #include "mainwindow.h"
 #include "pictures.h"
 #include "singleinstance.h"
@@ -18,12 +17,11 @@ int main(int argc, char *argv[])
     if (const std::optional<int> exitCode = instance.handedOver()) {
         return *exitCode;
     }
-    dormivista::registerMissingFonts();
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
     QApplication::setWindowIcon(dormivista::programIcon());
-    dormivista::useClassicStyle();
+    dormivista::useTheProgramsLook();
 
     dormivista::MainWindow form;
     instance.setWindow(&form);

@@ -3,6 +3,8 @@
 
 #include "style.h"
 
+#include "fonts.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
@@ -194,6 +196,12 @@ void useClassicStyle()
     if (!qobject_cast<ClassicStyle *>(QApplication::style())) {
         QApplication::setStyle(new ClassicStyle);
     }
+}
+
+void useTheProgramsLook()
+{
+    registerMissingFonts();
+    useClassicStyle();
 }
 
 } // namespace dormivista

@@ -30,4 +30,9 @@ public:
 // Makes ClassicStyle the application's style, unless it already is.
 void useClassicStyle();
 
+// What gives the window its look and its places, for the program and for the tool that writes
+// the places down: the built-in faces the system lacks, registered, and the classic style.
+// Call once the application exists and before the window is made.
+void useTheProgramsLook();
+
 } // namespace dormivista

@@ -13,7 +13,6 @@
 // Usage: dormivista-layout FILE
 
 #include "definition.h"
-#include "fonts.h"
 #include "mainwindow.h"
 #include "pagecontrol.h"
 #include "style.h"
@@ -78,9 +77,8 @@ int main(int argc, char *argv[])
     }
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     QApplication app(argc, argv);
-    // Set up as the program's main() does: the same faces and style give the same places.
-    registerMissingFonts();
-    useClassicStyle();
+    // The same faces and style as the program's give the same places.
+    useTheProgramsLook();
     MainWindow form;
 
     QFile file(QString::fromLocal8Bit(argv[1]));

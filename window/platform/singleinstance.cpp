@@ -3,6 +3,8 @@
 
 #include "singleinstance.h"
 
+#include "say.h"
+
 #include <QWidget>
 
 #ifdef DORMIVISTA_HAVE_DBUS
@@ -11,7 +13,6 @@
 #include <QDBusMessage>
 #endif
 
-#include <cstdio>
 
 namespace dormivista {
 
@@ -24,11 +25,6 @@ const QString kInterface = QStringLiteral("org.freedesktop.Application");
 QString objectPath(const QString &appId)
 {
     return QLatin1Char('/') + QString(appId).replace(QLatin1Char('.'), QLatin1Char('/'));
-}
-
-void say(const QString &line)
-{
-    std::fprintf(stderr, "dormivista: %s\n", qPrintable(line));
 }
 #endif
 

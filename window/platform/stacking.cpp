@@ -3,10 +3,11 @@
 
 #include "stacking.h"
 
+#include "say.h"
+
 #include <QGuiApplication>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -142,8 +143,7 @@ void warnIfNotKeptOnTop()
 {
     const QString line = stackingWarning(windowManagerFacts());
     if (!line.isEmpty()) {
-        std::fprintf(stderr, "dormivista: %s\n", line.toLocal8Bit().constData());
-        std::fflush(stderr);
+        say(line);
     }
 }
 
