@@ -71,6 +71,8 @@ class TestPlacement : public QObject
 private slots:
     void centredPosition_data();
     void centredPosition();
+    void centredAtRatio_data();
+    void centredAtRatio();
     void outerSize_data();
     void outerSize();
     void centredOffset_data();
@@ -124,6 +126,39 @@ void TestPlacement::centredPosition()
     QFETCH(QList<QRect>, screens);
     QFETCH(QPoint, position);
     QCOMPARE(dormivista::centredPosition(frame, virtualScreen, screens, screens.first()), position);
+}
+
+void TestPlacement::centredAtRatio_data()
+{
+    QTest::addColumn<double>("ratio");
+    QTest::addColumn<QSize>("deviceFrame");
+    QTest::addColumn<QRect>("screen"); // logical, as Qt gives it
+    QTest::addColumn<QPoint>("position");
+
+    // 1280 × 1024 device pixels: 731 × 585 logical at 1.75. The window's 1267 × 539 client
+    // area with borders of 1, 1, 22, 1: its frame is 1269 × 562, centred at 5, 231 in device
+    // pixels, which 3, 132 give (5.25 and 231); logical figures alone gave 2, 131, so the
+    // client area stood at 251 instead of 253.
+    QTest::newRow("1.75, borders 1, 1, 22, 1")
+        << 1.75 << QSize(1269, 562) << QRect(0, 0, 731, 585) << QPoint(3, 132);
+    QTest::newRow("1.75, borders 1, 1, 28, 1")
+        << 1.75 << QSize(1269, 568) << QRect(0, 0, 731, 585) << QPoint(3, 130);
+    QTest::newRow("1.25") << 1.25 << QSize(907, 414) << QRect(0, 0, 1024, 819) << QPoint(149, 244);
+    QTest::newRow("1, as centredPosition")
+        << 1.0 << QSize(726, 337) << QRect(0, 0, 1280, 1024) << QPoint(277, 343);
+    QTest::newRow("no ratio counts as 1")
+        << 0.0 << QSize(726, 337) << QRect(0, 0, 1280, 1024) << QPoint(277, 343);
+}
+
+// Centred in device pixels: the frame's corner, placed by Qt at round(logical × ratio), lies
+// within half a logical pixel of the centre in device pixels.
+void TestPlacement::centredAtRatio()
+{
+    QFETCH(double, ratio);
+    QFETCH(QSize, deviceFrame);
+    QFETCH(QRect, screen);
+    QFETCH(QPoint, position);
+    QCOMPARE(dormivista::centredPosition(deviceFrame, screen, {screen}, screen, ratio), position);
 }
 
 void TestPlacement::outerSize_data()

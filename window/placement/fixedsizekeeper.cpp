@@ -84,6 +84,10 @@ bool FixedSizePolicy::asItShouldBe() const
     return m_size == m_fixed && !(m_states & kSizingStates);
 }
 
+// Each report, in steps: the answer to a request runs out; the state's own size and place are
+// noted; a window manager that insists is yielded to; a window as it should be is settled (and
+// goes back to its place once after a request); one the keeper yielded on is left alone until
+// another change; anything else is a change, and asked back.
 KeeperDecision FixedSizePolicy::decide(qint64 ms, Report report)
 {
     using Action = KeeperDecision::Action;
@@ -91,69 +95,93 @@ KeeperDecision FixedSizePolicy::decide(qint64 ms, Report report)
     if (!m_size.isValid() || (m_states & Qt::WindowMinimized)) {
         return {};
     }
-    bool yields = false;
-    if (m_phase == Phase::Asking && ms - m_askedMs > kAnswerMs) {
-        // The answer is over. A request the window manager never took, it refused.
-        const bool refused = (m_dropped && !m_dropTaken) || (m_replaced && !m_sizeTaken);
-        yields = refused && !asItShouldBe();
-        m_phase = Phase::Kept;
-        if (yields) {
-            yield(Yielding::ToWhatCameBefore);
-        }
-    }
-    // The state's own size and place are the first the window has in it.
-    if (m_states & kSizingStates) {
-        if (!m_stateSize && m_size != m_fixed) {
-            m_stateSize = m_size;
-        }
-        if (!m_statePlace && report == Report::Place) {
-            m_statePlace = m_place;
-        }
-    }
-    if (m_phase == Phase::Asking) {
-        m_dropTaken = m_dropTaken || !(m_states & m_dropped);
-        m_sizeTaken = m_sizeTaken || (m_replaced && m_size == m_fixed);
-        // It took the request, then did again what was given back: it insists.
-        if ((m_dropTaken && (m_states & m_dropped)) || (m_sizeTaken && m_size == m_replaced)) {
-            yield(Yielding::ToThis);
-            return {Action::Yield, {}, {}};
-        }
+    const bool yields = endOfAnswer(ms);
+    noteTheStatesOwn(report);
+    if (m_phase == Phase::Asking && insists()) {
+        yield(Yielding::ToThis);
+        return {Action::Yield, {}, {}};
     }
     if (asItShouldBe()) {
-        if (m_phase != Phase::Asking) {
-            m_phase = Phase::Kept;
-            if (m_place && m_place != m_home) {
-                m_homeBefore = m_home;
-                m_home = m_place;
-                m_homeMs = ms;
-            }
-            return {};
-        }
-        // Back at its size after a request: then back at its place, once. Leaving a state, the
-        // window manager puts back the place it remembers, and the place Qt has until it says
-        // so is the state's (and i3 may tell the state's place once more after the right one);
-        // after a size of its own, or one asked for before the state was known, it remembers
-        // none.
-        const bool placeTold =
-            (report == Report::Place && m_place != m_statePlace) || !m_dropped || m_sizedFirst;
-        if (placeTold && m_home && m_place && m_place != m_home && !m_wentBack) {
-            m_wentBack = true;
-            return {Action::GoBack, {}, *m_home};
-        }
-        return {};
+        return settled(ms, report);
     }
-    if (m_phase == Phase::Yielded) {
-        const Qt::WindowStates sizing = m_states & kSizingStates;
-        const bool another =
-            (sizing & ~m_yieldedStates) || (!sizing && !m_yieldedSizes.contains(m_size));
-        if (!another) {
-            return yields ? KeeperDecision{Action::Yield, {}, {}} : KeeperDecision{};
-        }
+    if (m_phase == Phase::Yielded && !anotherChange()) {
+        return yields ? KeeperDecision{Action::Yield, {}, {}} : KeeperDecision{};
     }
     if (m_phase != Phase::Asking) {
         startChange(ms);
     }
     return ask(ms);
+}
+
+// The answer to a request is over a while after it: a request the window manager never took,
+// it refused. True where the keeper yields to that now.
+bool FixedSizePolicy::endOfAnswer(qint64 ms)
+{
+    if (m_phase != Phase::Asking || ms - m_askedMs <= kAnswerMs) {
+        return false;
+    }
+    const bool refused = (m_dropped && !m_dropTaken) || (m_replaced && !m_sizeTaken);
+    const bool yields = refused && !asItShouldBe();
+    m_phase = Phase::Kept;
+    if (yields) {
+        yield(Yielding::ToWhatCameBefore);
+    }
+    return yields;
+}
+
+// The state's own size and place are the first the window has in it.
+void FixedSizePolicy::noteTheStatesOwn(Report report)
+{
+    if (!(m_states & kSizingStates)) {
+        return;
+    }
+    if (!m_stateSize && m_size != m_fixed) {
+        m_stateSize = m_size;
+    }
+    if (!m_statePlace && report == Report::Place) {
+        m_statePlace = m_place;
+    }
+}
+
+// Whether the window manager took the request, then did again what was given back.
+bool FixedSizePolicy::insists()
+{
+    m_dropTaken = m_dropTaken || !(m_states & m_dropped);
+    m_sizeTaken = m_sizeTaken || (m_replaced && m_size == m_fixed);
+    return (m_dropTaken && (m_states & m_dropped)) || (m_sizeTaken && m_size == m_replaced);
+}
+
+// The window is as it should be: its place is its home, or, back at its size after a request,
+// it goes back to its home once. Leaving a state, the window manager puts back the place it
+// remembers, and the place Qt has until it says so is the state's (and i3 may tell the state's
+// place once more after the right one); after a size of its own, or one asked for before the
+// state was known, it remembers none.
+KeeperDecision FixedSizePolicy::settled(qint64 ms, Report report)
+{
+    if (m_phase != Phase::Asking) {
+        m_phase = Phase::Kept;
+        if (m_place && m_place != m_home) {
+            m_homeBefore = m_home;
+            m_home = m_place;
+            m_homeMs = ms;
+        }
+        return {};
+    }
+    const bool placeTold =
+        (report == Report::Place && m_place != m_statePlace) || !m_dropped || m_sizedFirst;
+    if (placeTold && m_home && m_place && m_place != m_home && !m_wentBack) {
+        m_wentBack = true;
+        return {KeeperDecision::Action::GoBack, {}, *m_home};
+    }
+    return {};
+}
+
+// After the keeper yielded, only a state or a size the window manager did not keep then is
+// another change.
+bool FixedSizePolicy::anotherChange() const
+{
+    const Qt::WindowStates sizing = m_states & kSizingStates;
+    return (sizing & ~m_yieldedStates) || (!sizing && !m_yieldedSizes.contains(m_size));
 }
 
 // What the window manager keeps is all it did in the change, and the report at hand where it

@@ -81,6 +81,11 @@ private:
         Place
     };
     KeeperDecision decide(qint64 ms, Report report);
+    bool endOfAnswer(qint64 ms);
+    void noteTheStatesOwn(Report report);
+    bool insists();
+    KeeperDecision settled(qint64 ms, Report report);
+    bool anotherChange() const;
     KeeperDecision ask(qint64 ms);
     bool asItShouldBe() const;
     void startChange(qint64 ms);

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 
@@ -62,6 +63,28 @@ QPoint centredPosition(QSize frame, const QRect &virtualScreen, const QList<QRec
         return holds(screen, centred, frame);
     });
     return onOneScreen ? centred : centredOn(frame, primary);
+}
+
+QPoint centredPosition(QSize deviceFrame, const QRect &virtualScreen, const QList<QRect> &screens,
+                       const QRect &primary, double ratio)
+{
+    if (!(ratio > 0) || !std::isfinite(ratio)) {
+        ratio = 1;
+    }
+    const auto device = [ratio](const QRect &logical) {
+        const auto scaled = [ratio](int value) {
+            return clamped(std::llround(std::clamp(value * ratio, -9.0e18, 9.0e18)));
+        };
+        return QRect(QPoint(scaled(logical.left()), scaled(logical.top())),
+                     QSize(scaled(logical.width()), scaled(logical.height())));
+    };
+    QList<QRect> deviceScreens;
+    for (const QRect &screen : screens) {
+        deviceScreens.append(device(screen));
+    }
+    const QPoint corner =
+        centredPosition(deviceFrame, device(virtualScreen), deviceScreens, device(primary));
+    return {clamped(std::llround(corner.x() / ratio)), clamped(std::llround(corner.y() / ratio))};
 }
 
 QSize outerSize(const QRect &frame, const QRect &client)

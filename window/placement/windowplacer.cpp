@@ -11,8 +11,12 @@
 #include <QWidget>
 
 #ifdef DORMIVISTA_HAVE_XCB
-#include <xcb/xproto.h>
+#include "xcbhelpers.h"
+
+#include <QGuiApplication>
 #endif
+
+#include <cmath>
 
 namespace dormivista {
 
@@ -111,6 +115,33 @@ void WindowPlacer::centreOnceFramed()
     centre();
 }
 
+namespace {
+
+// The frame's size in device pixels. Qt gives the frame's borders in logical pixels, each
+// rounded; on X11 the window manager's own figures (_NET_FRAME_EXTENTS) are exact.
+QSize deviceFrameSize(const QWindow *window, double ratio)
+{
+    const QSize client(int(std::lround(window->width() * ratio)),
+                       int(std::lround(window->height() * ratio)));
+#if defined(DORMIVISTA_HAVE_XCB) && QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
+        const std::vector<std::uint32_t> extents = xcb::items32(xcb::readProperty(
+            connection, xcb_window_t(window->winId()),
+            xcb::existingAtom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 16));
+        if (extents.size() == 4 && extents[0] + extents[1] <= std::uint32_t(client.width()) &&
+            extents[2] + extents[3] <= std::uint32_t(client.height())) {
+            return {client.width() + int(extents[0] + extents[1]),
+                    client.height() + int(extents[2] + extents[3])};
+        }
+    }
+#endif
+    const QSize logical = outerSize(window->frameGeometry(), window->geometry());
+    return {int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio))};
+}
+
+} // namespace
+
 void WindowPlacer::centre()
 {
     // The frame as the platform knows it now, and placed as a frame: the window manager puts
@@ -124,9 +155,10 @@ void WindowPlacer::centre()
     for (const QScreen *screen : primary->virtualSiblings()) {
         screens.append(screen->geometry());
     }
-    window->setFramePosition(centredPosition(outerSize(window->frameGeometry(), window->geometry()),
+    const double ratio = window->devicePixelRatio();
+    window->setFramePosition(centredPosition(deviceFrameSize(window, ratio),
                                              primary->virtualGeometry(), screens,
-                                             primary->geometry()));
+                                             primary->geometry(), ratio));
 }
 
 } // namespace dormivista
