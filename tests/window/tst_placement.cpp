@@ -132,18 +132,21 @@ void TestPlacement::centredAtRatio_data()
 {
     QTest::addColumn<double>("ratio");
     QTest::addColumn<QSize>("deviceFrame");
-    QTest::addColumn<QRect>("screen"); // logical, as Qt gives it
+    QTest::addColumn<QRect>("screen");
     QTest::addColumn<QPoint>("position");
 
-    // 1280 × 1024 device pixels: 731 × 585 logical at 1.75. The window's 1267 × 539 client
+    // A 1280 × 1024 screen, 731 × 585 logical at 1.75. The window's 1267 × 539 client
     // area with borders of 1, 1, 22, 1: its frame is 1269 × 562, centred at 5, 231 in device
     // pixels, which 3, 132 give (5.25 and 231); logical figures alone gave 2, 131, so the
     // client area stood at 251 instead of 253.
     QTest::newRow("1.75, borders 1, 1, 22, 1")
-        << 1.75 << QSize(1269, 562) << QRect(0, 0, 731, 585) << QPoint(3, 132);
+        << 1.75 << QSize(1269, 562) << QRect(0, 0, 1280, 1024) << QPoint(3, 132);
     QTest::newRow("1.75, borders 1, 1, 28, 1")
-        << 1.75 << QSize(1269, 568) << QRect(0, 0, 731, 585) << QPoint(3, 130);
-    QTest::newRow("1.25") << 1.25 << QSize(907, 414) << QRect(0, 0, 1024, 819) << QPoint(149, 244);
+        << 1.75 << QSize(1269, 568) << QRect(0, 0, 1280, 1024) << QPoint(3, 130);
+    QTest::newRow("1.25") << 1.25 << QSize(907, 414) << QRect(0, 0, 1280, 1024) << QPoint(149, 244);
+    // 1024 at 1.5 is 683 logical, 1025 back: the screen's own size centres 270.5 at 180.
+    QTest::newRow("1.5, borders 1, 1, 20, 1")
+        << 1.5 << QSize(1088, 483) << QRect(0, 0, 1280, 1024) << QPoint(64, 180);
     QTest::newRow("1, as centredPosition")
         << 1.0 << QSize(726, 337) << QRect(0, 0, 1280, 1024) << QPoint(277, 343);
     QTest::newRow("no ratio counts as 1")

@@ -71,19 +71,7 @@ QPoint centredPosition(QSize deviceFrame, const QRect &virtualScreen, const QLis
     if (!(ratio > 0) || !std::isfinite(ratio)) {
         ratio = 1;
     }
-    const auto device = [ratio](const QRect &logical) {
-        const auto scaled = [ratio](int value) {
-            return clamped(std::llround(std::clamp(value * ratio, -9.0e18, 9.0e18)));
-        };
-        return QRect(QPoint(scaled(logical.left()), scaled(logical.top())),
-                     QSize(scaled(logical.width()), scaled(logical.height())));
-    };
-    QList<QRect> deviceScreens;
-    for (const QRect &screen : screens) {
-        deviceScreens.append(device(screen));
-    }
-    const QPoint corner =
-        centredPosition(deviceFrame, device(virtualScreen), deviceScreens, device(primary));
+    const QPoint corner = centredPosition(deviceFrame, virtualScreen, screens, primary);
     return {clamped(std::llround(corner.x() / ratio)), clamped(std::llround(corner.y() / ratio))};
 }
 

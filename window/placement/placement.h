@@ -23,9 +23,8 @@ QPoint centredPosition(QSize frame, const QRect &virtualScreen, const QList<QRec
 
 // centredPosition done in device pixels at a device pixel ratio other than 1, where the logical
 // pixels Qt places windows by round the frame and the screens each their own way (at 1.75 a
-// frame could stand 2 device pixels above the centre): the frame is given in device pixels, the
-// screens in logical ones as Qt gives them, and the corner comes back in logical pixels, the
-// nearest to the centred one.
+// frame could stand 2 device pixels above the centre): everything is given in device pixels,
+// and the corner comes back in logical pixels, the nearest to the centred one.
 QPoint centredPosition(QSize deviceFrame, const QRect &virtualScreen, const QList<QRect> &screens,
                        const QRect &primary, double ratio);
 

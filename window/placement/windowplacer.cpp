@@ -140,6 +140,29 @@ QSize deviceFrameSize(const QWindow *window, double ratio)
     return {int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio))};
 }
 
+QRect inDevicePixels(const QRect &logical, double ratio)
+{
+    const auto scaled = [ratio](int value) { return int(std::lround(value * ratio)); };
+    return {QPoint(scaled(logical.left()), scaled(logical.top())),
+            QSize(scaled(logical.width()), scaled(logical.height()))};
+}
+
+// The virtual screen in device pixels. Qt's logical figures round the screen's size (1024 at
+// 1.5 is 683, and back 1025); on X11 it is the X screen, whose size the server gives exactly.
+QRect deviceVirtualScreen(const QScreen *primary, double ratio)
+{
+#if defined(DORMIVISTA_HAVE_XCB) && QT_CONFIG(xcb)
+    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
+        if (const xcb_screen_t *screen = xcb::screenOf(connection, 0);
+            screen && primary->virtualSiblings().size() == 1) {
+            return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
+        }
+    }
+#endif
+    return inDevicePixels(primary->virtualGeometry(), ratio);
+}
+
 } // namespace
 
 void WindowPlacer::centre()
@@ -151,14 +174,19 @@ void WindowPlacer::centre()
         return;
     }
     const QScreen *primary = QGuiApplication::primaryScreen();
+    const double ratio = window->devicePixelRatio();
+    const QRect virtualScreen = deviceVirtualScreen(primary, ratio);
     QList<QRect> screens;
     for (const QScreen *screen : primary->virtualSiblings()) {
-        screens.append(screen->geometry());
+        screens.append(inDevicePixels(screen->geometry(), ratio));
     }
-    const double ratio = window->devicePixelRatio();
-    window->setFramePosition(centredPosition(deviceFrameSize(window, ratio),
-                                             primary->virtualGeometry(), screens,
-                                             primary->geometry(), ratio));
+    const QRect primaryArea =
+        screens.size() == 1 ? virtualScreen : inDevicePixels(primary->geometry(), ratio);
+    if (screens.size() == 1) {
+        screens = {virtualScreen};
+    }
+    window->setFramePosition(centredPosition(deviceFrameSize(window, ratio), virtualScreen, screens,
+                                             primaryArea, ratio));
 }
 
 } // namespace dormivista
