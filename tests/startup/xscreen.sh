@@ -68,5 +68,44 @@ run_row "a work area of 1280 × 400" \
     "with Xft.dpi 144 the 724 × 308 window does not fit the 1280 × 400 screen; going on at a scale factor of 1.25" \
     905
 
+# Centred at fractional scales too: under a window manager, the frame's corner within one device
+# pixel of the centre at 1.25, 1.5 and 1.75 (Qt places windows by logical pixels, 1.75 device
+# pixels apart at 1.75, so the exact centre may lie between two places).
+stop_x
+start_x "$out" size=1280x1024 with-wm || exit 1
+for dpi in 120 144 168; do
+    echo "Xft.dpi: $dpi" | DISPLAY=$X_DISPLAY xrdb -merge
+    DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$runtime "$program" 2>"$out/stderr" &
+    pid=$!
+    centred=no
+    deadline=$((SECONDS + 30))
+    while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
+        window=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' \
+            2>/dev/null | head -1) || true
+        if [[ -n $window ]]; then
+            read -r left right top bottom < <(DISPLAY=$X_DISPLAY xprop -id "$window" \
+                _NET_FRAME_EXTENTS 2>/dev/null |
+                sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p') || true
+            info=$(DISPLAY=$X_DISPLAY xwininfo -id "$window" 2>/dev/null) || true
+            x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+            y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+            w=$(sed -n 's/.*Width: *//p' <<<"$info")
+            h=$(sed -n 's/.*Height: *//p' <<<"$info")
+            # Twice the corner against the room left over: two apart at most (one pixel).
+            if [[ -n ${left:-} && -n $x && -n $w ]] &&
+                (((2 * (x - left) - (1280 - w - left - right)) ** 2 <= 4 &&
+                    (2 * (y - top) - (1024 - h - top - bottom)) ** 2 <= 4)); then
+                centred=yes
+                break
+            fi
+        fi
+        sleep 0.05
+    done
+    kill "$pid" 2>/dev/null || true
+    wait "$pid" 2>/dev/null || true
+    check "at Xft.dpi $dpi the frame is centred (client at ${x:-?},${y:-?}, ${w:-?} × ${h:-?}, borders ${left:-?},${right:-?},${top:-?},${bottom:-?})" \
+        test "$centred" = yes
+done
+
 echo "$failures failed"
 exit $((failures > 0))
