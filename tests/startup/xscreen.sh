@@ -3,8 +3,9 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
 
 # The X server's figures as the program reads them and as Qt reads them (tst_xscreen), then the
-# real program on a two-line resource list and on a work area smaller than the screen: the
-# line it says and the size its window takes.
+# real program on a two-line resource list and on a work area smaller than the screen (the line
+# it says and the size its window takes), centred at fractional scales under a window manager,
+# and on a server that refuses it.
 # Usage: xscreen.sh TST_XSCREEN DORMIVISTA OUTPUT_FOLDER
 set -euo pipefail
 tst=$1 program=$2 out=$3
@@ -106,6 +107,29 @@ for dpi in 120 144 168; do
     check "at Xft.dpi $dpi the frame is centred (client at ${x:-?},${y:-?}, ${w:-?} × ${h:-?}, borders ${left:-?},${right:-?},${top:-?},${bottom:-?})" \
         test "$centred" = yes
 done
+
+# A server that refuses the connection: its refusal said once (libxcb says it for the program's
+# own connection, and Qt's is not tried), then the program's line and exit code 1.
+require_x_tools xauth || exit 1
+stop_x
+cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
+rm -f "$out/refusing.auth"
+xauth -q -f "$out/refusing.auth" add :0 . "$cookie" 2>/dev/null
+Xvfb -displayfd 4 -auth "$out/refusing.auth" -nolisten tcp -noreset 4>"$out/refusing.fd" \
+    >"$out/refusing.log" 2>&1 &
+X_PIDS+=($!)
+watch_server "$!"
+deadline=$((SECONDS + 30))
+while [[ ! -s $out/refusing.fd ]] && ((SECONDS < deadline)); do sleep 0.05; done
+refusing=:$(tr -d '\n' <"$out/refusing.fd")
+rc=0
+DISPLAY=$refusing XAUTHORITY=/dev/null XDG_RUNTIME_DIR=$runtime timeout 30 "$program" \
+    2>"$out/refused.err" || rc=$?
+check "a refused connection: exit code 1 (got $rc)" test "$rc" = 1
+check "a refused connection: the server's refusal once ($(tr '\n' '|' <"$out/refused.err"))" \
+    test "$(grep -c 'Authorization required' "$out/refused.err")" = 1
+check "a refused connection: the program's line" \
+    grep -qxF "dormivista: cannot open the window on display $refusing (DISPLAY)" "$out/refused.err"
 
 echo "$failures failed"
 exit $((failures > 0))

@@ -130,12 +130,15 @@ std::optional<QRect> workAreaOf(xcb_connection_t *connection, xcb_window_t root)
 
 } // namespace
 
-std::optional<XScreenFacts> askTheXServer(const std::string &display)
+std::optional<XScreenFacts> askTheXServer(const std::string &display, bool *reached)
 {
     int screenNumber = 0;
     const xcb::Connection connection(
         xcb_connect(display.empty() ? nullptr : display.c_str(), &screenNumber));
     if (xcb_connection_has_error(connection.get())) {
+        if (reached) {
+            *reached = false;
+        }
         return std::nullopt;
     }
     const xcb_screen_t *screen = xcb::screenOf(connection.get(), screenNumber);
@@ -160,7 +163,7 @@ std::optional<XScreenFacts> askTheXServer(const std::string &display)
     return facts;
 }
 #else
-std::optional<XScreenFacts> askTheXServer(const std::string &)
+std::optional<XScreenFacts> askTheXServer(const std::string &, bool *)
 {
     return std::nullopt;
 }

@@ -18,7 +18,8 @@ namespace dormivista {
 // The X server's own figures for the screen the window opens on, asked on a connection of the
 // program's own before Qt connects: the part of it windows may take, in device pixels, the
 // Xft.dpi resource as Qt reads it, the monitor's physical size and the colour depth. Nothing
-// when the display cannot be reached (Qt then fails to start and says why).
+// when the display cannot be reached; then `reached`, where given, is set false (libxcb has
+// said the server's refusal, if it gave one).
 struct XScreenFacts
 {
     QSize available;
@@ -27,7 +28,7 @@ struct XScreenFacts
     int depth = 0;
 };
 
-std::optional<XScreenFacts> askTheXServer(const std::string &display);
+std::optional<XScreenFacts> askTheXServer(const std::string &display, bool *reached = nullptr);
 
 // The pieces of that reading, each as Qt 6.4's xcb platform takes the same figures.
 
