@@ -115,6 +115,7 @@ stop_x
 cookie=$(od -An -tx1 -N16 /dev/urandom | tr -d ' \n')
 rm -f "$out/refusing.auth"
 xauth -q -f "$out/refusing.auth" add :0 . "$cookie" 2>/dev/null
+rm -f "$out/refusing.fd"
 Xvfb -displayfd 4 -auth "$out/refusing.auth" -nolisten tcp -noreset 4>"$out/refusing.fd" \
     >"$out/refusing.log" 2>&1 &
 X_PIDS+=($!)

@@ -143,6 +143,19 @@ PlatformFacts platformFacts(const CommandLine &line)
     return facts;
 }
 
+// Whether Qt tries no platform but xcb: none asked for (xcb is Qt's default here, and the one a
+// Wayland session is given), or xcb alone.
+bool onlyXcb(const PlatformFacts &facts)
+{
+    for (const QString &each : QString::fromStdString(facts.platform).split(u';')) {
+        const std::string name = platformName(each.toStdString());
+        if (!name.empty() && name != "xcb") {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::string platformName(const std::string &platform)
@@ -272,7 +285,13 @@ void Startup::planTheScale()
     if (!first.empty() && first != "xcb") {
         return;
     }
-    const std::optional<XScreenFacts> screen = askTheXServer(m_facts.display);
+    bool reached = true;
+    const std::optional<XScreenFacts> screen = askTheXServer(m_facts.display, &reached);
+    if (!reached && onlyXcb(m_facts)) {
+        // Qt's own connection would fail as this one did, and libxcb would say the server's
+        // refusal a second time.
+        fail(startFailure(m_facts, {}));
+    }
     if (!screen || screen->depth < kMinColourDepth) {
         return; // Qt says why it cannot open the display, or the depth is judged once it runs
     }
