@@ -13,7 +13,6 @@
 #include <QDBusMessage>
 #endif
 
-
 namespace dormivista {
 
 namespace {
