@@ -220,6 +220,9 @@ void TestTaskbarProgress::shownFromStartToEnd()
     } else {
         // Two messages: the one at the click and the first of the timer's.
         QTRY_VERIFY_WITH_TIMEOUT(m_listener->updates().size() >= 2, 5000);
+        // Ended between two messages, so that the end's own share stands apart from the one
+        // before it.
+        QTest::qWait(400);
         endedAt = m_listener->now();
         if (end == QStringLiteral("Esc")) {
             QTest::keyClick(&form, Qt::Key_Escape);
@@ -274,8 +277,12 @@ void TestTaskbarProgress::shownFromStartToEnd()
         QCOMPARE(updates.last().progress.toDouble(), 1.0);
         QVERIFY(updates.last().atMs - clickedAt >= limitMs);
     } else {
-        // What had passed when the window ended.
-        QVERIFY(updates.last().progress.toDouble() * limitMs >= double(endedAt - clickedAt) - 5);
+        // What had passed when the window ended, not the share of the message before: the
+        // click reaches the window a little after the listener's clock was read (loose: a busy
+        // machine delays it).
+        QVERIFY2(updates.last().progress.toDouble() * limitMs >= double(endedAt - clickedAt) - 150,
+                 QByteArray::number(updates.last().progress.toDouble() * limitMs) + " ms shown, " +
+                     QByteArray::number(endedAt - clickedAt) + " ms passed");
     }
 }
 
