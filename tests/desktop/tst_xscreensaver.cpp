@@ -85,7 +85,7 @@ void TestXScreenSaver::held()
 {
     QFETCH(ScreenSaverInhibitor::XServerHold, way);
     QFETCH(ScreenSaverInhibitor::Route, route);
-    ScreenSaverInhibitor saver(nullptr, way);
+    ScreenSaverInhibitor saver(SessionBus(), nullptr, way);
 
     input();
     QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver does not come on by itself", 10000);

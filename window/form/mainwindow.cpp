@@ -77,6 +77,11 @@ void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
 } // namespace
 
 MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
+    : MainWindow(SessionBus(), std::move(clock), timeLimitMs, parent)
+{
+}
+
+MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -125,7 +130,7 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
 
     // Ten minutes of staring without input: the screen saver stays off while they run.
-    auto *saver = new ScreenSaverInhibitor(this);
+    auto *saver = new ScreenSaverInhibitor(bus, this);
     connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
     connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
     showTimeLeftOnTaskbar(m_binding, this);
@@ -185,6 +190,11 @@ void MainWindow::followScreen()
             placeOnChangedScreen(window->frameGeometry(), window->screen()->availableGeometry())) {
         window->setFramePosition(*place);
     }
+}
+
+bool MainWindow::exerciseRunning() const
+{
+    return m_binding->exerciseRunning();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

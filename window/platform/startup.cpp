@@ -6,6 +6,7 @@
 #include "elements.h"
 #include "runtimefolder.h"
 #include "screencheck.h"
+#include "sessionbus.h"
 #include "xscreenfacts.h"
 
 #include <QApplication>
@@ -18,7 +19,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -90,29 +90,6 @@ QString availablePlatforms(const QStringList &messages)
         }
     }
     return {};
-}
-
-bool isSocket(const QByteArray &path)
-{
-    struct stat status
-    {};
-    return ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-// Where the session has no bus address, the bus of a systemd user session is used as libdbus
-// would find it; where there is none either, an address that libdbus rejects without trying
-// anything keeps it from launching a bus of its own.
-void keepToTheSessionBus()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return;
-    }
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isSocket(runtime + "/bus")) {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
-    } else {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    }
 }
 
 // Qt's note when the session has no runtime folder: it makes one of its own, and the program
@@ -250,7 +227,7 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
         }
     }
 
-    keepToTheSessionBus();
+    m_bus = SessionBus::find();
     giveQtASoundRuntimeFolder();
 
     m_settings = scaleSettingsFromEnvironment();

@@ -5,6 +5,8 @@
 
 #include "commandline.h"
 #include "screencheck.h"
+#include "launchnotice.h"
+#include "sessionbus.h"
 
 #include <QStringList>
 
@@ -43,8 +45,9 @@ std::string startFailure(const PlatformFacts &facts, const QStringList &messages
 //   gets one line and exit code 1 before it can start (vnc would listen on the network). On a
 //   Wayland session where the user chose no platform, the program runs through XWayland,
 //   since Wayland gives a window no way to stay above the others.
-// - Where the session has no bus, no bus is started: libdbus would otherwise launch a bus
-//   daemon (and write its address under ~/.dbus) for Qt's accessibility bridge.
+// - The session bus is asked once, within a bound, whether it answers (SessionBus::find):
+//   where the session has no bus, no bus is started (libdbus would otherwise launch a bus
+//   daemon for Qt's accessibility bridge), and a silent one is said in one line.
 // - Where XDG_RUNTIME_DIR is not a folder Qt accepts (ours, mode 0700), Qt would make one of
 //   its own and leave it behind; the program gives Qt a private folder instead and removes it
 //   when the process ends (see giveQtASoundRuntimeFolder in startup.cpp).
@@ -75,12 +78,19 @@ public:
     // The application, created on the first call; it lives as long as this object.
     QApplication &application();
 
+    // Whether the session bus answered at start.
+    SessionBus sessionBus() const { return m_bus; }
+    // What the launcher gave this start, as it was before Qt took it.
+    LaunchNotice launchNotice() const { return m_notice; }
+
 private:
     void judgeTheRunningScreen();
     void started();
 
     CommandLine m_line;
     ScaleSettings m_settings;
+    SessionBus m_bus;
+    LaunchNotice m_notice = LaunchNotice::fromEnvironment();
     int m_argc = 0;
     std::vector<char *> m_argv;
     std::unique_ptr<QApplication> m_application;
