@@ -3,8 +3,9 @@
 
 #include "screensaver.h"
 
+#include "callwait.h"
+
 #include <QDeadlineTimer>
-#include <QEventLoop>
 #include <QGuiApplication>
 
 #ifdef DORMIVISTA_HAVE_DBUS
@@ -41,26 +42,6 @@ QDBusMessage screenSaverCall(const QString &method)
     return message;
 }
 
-// Runs the event loop, but for input, until the watcher's call has finished or the deadline
-// has passed; true where it finished.
-bool waitUntil(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadline)
-{
-    // The watcher may be gone once it has finished; only the flag is read after the wait.
-    bool finished = watcher->isFinished();
-    if (!finished && !deadline.hasExpired()) {
-        QEventLoop wait;
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, &wait, [&] {
-            finished = true;
-            wait.quit();
-        });
-        QTimer bound;
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-        bound.start(int(deadline.remainingTime()));
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
-    return finished;
-}
 #endif
 
 #if defined(DORMIVISTA_HAVE_XCB) && defined(DORMIVISTA_HAVE_XCB_SCREENSAVER)
@@ -146,7 +127,7 @@ void ScreenSaverInhibitor::release()
     m_holding = false;
 #ifdef DORMIVISTA_HAVE_DBUS
     const QDeadlineTimer deadline(kReleaseBoundMs);
-    if (m_asking && !waitUntil(m_asking, deadline)) {
+    if (m_asking && !waitForCall(m_asking, deadline)) {
         // No answer in time: leaving the bus takes back whatever the desktop holds for us.
         m_asking->disconnect(this);
         m_asking->deleteLater();
@@ -165,7 +146,7 @@ void ScreenSaverInhibitor::release()
         unInhibit << m_cookie;
         QDBusPendingCallWatcher taken(QDBusConnection::sessionBus().asyncCall(
             unInhibit, std::max(1, int(deadline.remainingTime()))));
-        waitUntil(&taken, deadline);
+        waitForCall(&taken, deadline);
 #endif
         break;
     }

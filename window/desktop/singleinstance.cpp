@@ -3,11 +3,10 @@
 
 #include "singleinstance.h"
 
+#include "callwait.h"
 #include "launchnotice.h"
 
 #include <QDeadlineTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <QWidget>
 
 #ifdef DORMIVISTA_HAVE_DBUS
@@ -67,16 +66,7 @@ std::optional<QDBusMessage> callUntil(QDBusConnection &bus, const QDBusMessage &
 {
     QDBusPendingCallWatcher watcher(
         bus.asyncCall(call, int(deadline.remainingTime()) + SingleInstance::kAnswerTimeoutMs));
-    if (!watcher.isFinished()) {
-        QEventLoop wait;
-        QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &wait, &QEventLoop::quit);
-        QTimer bound;
-        bound.setTimerType(Qt::PreciseTimer);
-        bound.setSingleShot(true);
-        QObject::connect(&bound, &QTimer::timeout, &wait, &QEventLoop::quit);
-        bound.start(int(deadline.remainingTime()));
-        wait.exec(QEventLoop::ExcludeUserInputEvents);
-    }
+    waitForCall(&watcher, deadline);
     if (!watcher.isFinished()) {
         return std::nullopt;
     }
