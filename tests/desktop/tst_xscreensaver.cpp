@@ -4,6 +4,7 @@
 #include "screensaver.h"
 
 #include <QGuiApplication>
+#include <QElapsedTimer>
 #include <QTest>
 
 #include <xcb/screensaver.h>
@@ -25,6 +26,7 @@ private slots:
     void cleanupTestCase();
     void held_data();
     void held();
+    void followsAShorterTimeout();
 
 private:
     bool saverOn();
@@ -104,6 +106,32 @@ void TestXScreenSaver::held()
 
     saver.release();
     QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::None);
+    QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
+}
+
+// Without the extension's Suspend the idle time is reset within the saver's timeout; a shorter
+// timeout set during the hold (as `xset s 2`) is followed at the next reset, before the saver
+// can come on.
+void TestXScreenSaver::followsAShorterTimeout()
+{
+    xcb_set_screen_saver(m_watcher, 30, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    input();
+    ScreenSaverInhibitor saver(SessionBus(), nullptr,
+                               ScreenSaverInhibitor::XServerHold::ResetOnly);
+    saver.hold();
+    QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::XServerReset);
+    QTest::qWait(300);
+    xcb_set_screen_saver(m_watcher, 2, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    xcb_flush(m_watcher);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 5000) {
+        QVERIFY2(!saverOn(), qPrintable(QStringLiteral("the saver came on %1 ms after the "
+                                                       "shorter timeout was set")
+                                            .arg(held.elapsed())));
+        QTest::qWait(100);
+    }
+    saver.release();
     QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
 }
 
