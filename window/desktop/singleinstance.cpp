@@ -147,7 +147,7 @@ void SingleInstance::handOver(const QString &appId, const QString &path,
         if (!bus.interface()->isServiceRegistered(appId)) {
             return;
         }
-        say(QStringLiteral("the program that holds %1 on the session bus refused to bring its "
+        say(QStringLiteral("the program that holds %1 on the session bus did not bring its "
                            "window forward (%2); no exercise is started")
                 .arg(appId, oneLine(answer->errorMessage())));
         m_handedOver = 1;
