@@ -45,9 +45,8 @@ public slots:
         auto *answer = new QTimer(this);
         answer->setTimerType(Qt::PreciseTimer);
         answer->setSingleShot(true);
-        connect(answer, &QTimer::timeout, this, [reply = message().createReply()] {
-            QDBusConnection::sessionBus().send(reply);
-        });
+        connect(answer, &QTimer::timeout, this,
+                [reply = message().createReply()] { QDBusConnection::sessionBus().send(reply); });
         answer->start(m_delayMs);
     }
 

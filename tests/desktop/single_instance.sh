@@ -208,13 +208,13 @@ hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
     local began=$EPOCHREALTIME
     launch "held-$1" "unix:path=$bus_socket"
     wait_exit "$launched" 30
-    check "held by a program that $1 answers: exit $3 (got $rc, after $(( (${EPOCHREALTIME/./} - ${began/./}) / 1000 )) ms)" \
+    check "held by a program that is $1: exit $3 (got $rc, after $(( (${EPOCHREALTIME/./} - ${began/./}) / 1000 )) ms)" \
         test "$rc" == "$3"
-    check "held by a program that $1 answers: one line ($(head -c 300 "$out/held-$1.err"))" \
+    check "held by a program that is $1: one line ($(head -c 300 "$out/held-$1.err"))" \
         test "$(wc -l <"$out/held-$1.err")" -eq 1
-    check "held by a program that $1 answers: the line says what happened" \
+    check "held by a program that is $1: the line says what happened" \
         grep -q "$4" "$out/held-$1.err"
-    check "held by a program that $1 answers: no window" test "$(windows)" -eq 0
+    check "held by a program that is $1: no window" test "$(windows)" -eq 0
     kill "$holder"
     wait "$holder" 2>/dev/null
 }

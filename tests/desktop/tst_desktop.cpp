@@ -40,8 +40,7 @@ void TestDesktop::windowManagerName_data()
     QTest::newRow("characters beyond the first plane")
         << QStringLiteral("wm \U0001F600") << QStringLiteral("wm \U0001F600");
     QTest::newRow("too long") << longName
-                              << QString(kLongestNameShown - 1, QLatin1Char('w')) +
-                                     QChar(0x2026);
+                              << QString(kLongestNameShown - 1, QLatin1Char('w')) + QChar(0x2026);
     QTest::newRow("cut at a space")
         << QString(kLongestNameShown - 2, QLatin1Char('w')) + QStringLiteral(" tail")
         << QString(kLongestNameShown - 2, QLatin1Char('w')) + QChar(0x2026);
@@ -52,9 +51,9 @@ void TestDesktop::windowManagerName()
     QFETCH(QString, name);
     QFETCH(QString, shown);
     const QString line = stackingWarning({.announced = true, .name = name, .keepsAbove = false});
-    const QString expected =
-        shown.isEmpty() ? QStringLiteral("the window manager")
-                        : QStringLiteral("the window manager \"%1\"").arg(shown);
+    const QString expected = shown.isEmpty()
+                                 ? QStringLiteral("the window manager")
+                                 : QStringLiteral("the window manager \"%1\"").arg(shown);
     QVERIFY2(line.startsWith(expected + QLatin1Char(' ')), qPrintable(line));
     QVERIFY(!line.contains(QLatin1Char('\n')));
     QCOMPARE(printableText(name, kLongestNameShown), shown);

@@ -3,8 +3,8 @@
 
 #include "screensaver.h"
 
-#include <QGuiApplication>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTest>
 
 #include <xcb/screensaver.h>
@@ -116,8 +116,7 @@ void TestXScreenSaver::followsAShorterTimeout()
 {
     xcb_set_screen_saver(m_watcher, 30, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
     input();
-    ScreenSaverInhibitor saver(SessionBus(), nullptr,
-                               ScreenSaverInhibitor::XServerHold::ResetOnly);
+    ScreenSaverInhibitor saver(SessionBus(), nullptr, ScreenSaverInhibitor::XServerHold::ResetOnly);
     saver.hold();
     QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::XServerReset);
     QTest::qWait(300);

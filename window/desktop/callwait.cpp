@@ -18,10 +18,8 @@ bool waitForCall(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadlin
     if (finished || deadline.hasExpired()) {
         return finished;
     }
-    const QMetaObject::Connection done =
-        QObject::connect(watcher, &QDBusPendingCallWatcher::finished, [&finished] {
-            finished = true;
-        });
+    const QMetaObject::Connection done = QObject::connect(
+        watcher, &QDBusPendingCallWatcher::finished, [&finished] { finished = true; });
     // Wakes the wait at the deadline.
     QTimer bound;
     bound.setTimerType(deadline.timerType());

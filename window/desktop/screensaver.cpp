@@ -65,8 +65,7 @@ bool canSuspend(xcb_connection_t *connection)
 
 } // namespace
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(SessionBus bus, QObject *parent,
-                                           XServerHold xServerHold)
+ScreenSaverInhibitor::ScreenSaverInhibitor(SessionBus bus, QObject *parent, XServerHold xServerHold)
     : QObject(parent), m_bus(bus), m_xServerHold(xServerHold)
 {
     m_reset.callOnTimeout(this, &ScreenSaverInhibitor::resetXServerSaver);
@@ -184,8 +183,7 @@ void ScreenSaverInhibitor::desktopAnswered()
     m_route = Route::Desktop;
     if (m_holding) {
         m_desktopWatch = new QDBusServiceWatcher(kService, QDBusConnection::sessionBus(),
-                                                 QDBusServiceWatcher::WatchForUnregistration,
-                                                 this);
+                                                 QDBusServiceWatcher::WatchForUnregistration, this);
         connect(m_desktopWatch, &QDBusServiceWatcher::serviceUnregistered, this,
                 &ScreenSaverInhibitor::desktopLeft);
     }

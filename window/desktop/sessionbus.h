@@ -16,9 +16,9 @@ class SessionBus
 public:
     enum class State
     {
-        None,     // the session names no bus, or nothing listens where it names one
-        Silent,   // a bus that took the connection and did not answer within the bound
-        Answers,  // a bus that greeted the program and gave it a name
+        None,    // the session names no bus, or nothing listens where it names one
+        Silent,  // a bus that took the connection and did not answer within the bound
+        Answers, // a bus that greeted the program and gave it a name
     };
 
     SessionBus() = default;

@@ -31,9 +31,7 @@ class ExerciseAdaptor : public QDBusAbstractAdaptor
     Q_CLASSINFO("D-Bus Interface", "org.dormivista.Dormivista.Exercise")
     Q_PROPERTY(bool Running READ running)
 public:
-    explicit ExerciseAdaptor(SingleInstance *owner) : QDBusAbstractAdaptor(owner), m_owner(owner)
-    {
-    }
+    explicit ExerciseAdaptor(SingleInstance *owner) : QDBusAbstractAdaptor(owner), m_owner(owner) {}
     bool running() const { return m_owner->exerciseRunning(); }
 
 private:
@@ -97,9 +95,8 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
     const QString path = objectPath(appId);
     new ExerciseAdaptor(this);
     // The object is there before the name, so that a start that finds the name finds it.
-    connection.registerObject(path, this,
-                              QDBusConnection::ExportScriptableSlots |
-                                  QDBusConnection::ExportAdaptors);
+    connection.registerObject(
+        path, this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
     // One more try where the owner leaves while it is asked.
     for (int attempt = 0; attempt < 2 && !m_handedOver; ++attempt) {
         if (connection.registerService(appId)) {
@@ -114,8 +111,7 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
 #endif
 }
 
-void SingleInstance::handOver(const QString &appId, const QString &path,
-                              const LaunchNotice &notice)
+void SingleInstance::handOver(const QString &appId, const QString &path, const LaunchNotice &notice)
 {
 #ifdef DORMIVISTA_HAVE_DBUS
     QDBusConnection bus = QDBusConnection::sessionBus();

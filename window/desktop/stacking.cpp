@@ -145,9 +145,8 @@ QString stackingWarning(const WindowManagerFacts &facts)
         return {};
     }
     const QString name = printableText(facts.name, kLongestNameShown);
-    const QString manager = name.isEmpty()
-                                ? QStringLiteral("the window manager")
-                                : QStringLiteral("the window manager \"%1\"").arg(name);
+    const QString manager = name.isEmpty() ? QStringLiteral("the window manager")
+                                           : QStringLiteral("the window manager \"%1\"").arg(name);
     return QStringLiteral("%1 cannot keep the window above other windows; other windows may "
                           "cover it during the exercise")
         .arg(manager);

@@ -78,8 +78,7 @@ void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
 
 MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     : MainWindow(SessionBus(), std::move(clock), timeLimitMs, parent)
-{
-}
+{}
 
 MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |

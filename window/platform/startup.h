@@ -4,8 +4,8 @@
 #pragma once
 
 #include "commandline.h"
-#include "screencheck.h"
 #include "launchnotice.h"
+#include "screencheck.h"
 #include "sessionbus.h"
 
 #include <QStringList>
