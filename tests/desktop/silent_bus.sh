@@ -8,8 +8,8 @@
 # accepts and stays silent), once with Qt's accessibility bridge forced on: the window comes
 # up, one line says the bus did not answer and what the program goes without, the exercise
 # runs, Esc ends it with 0, and no process of the program's is left. Then a bus that answers
-# and is stopped during the exercise: Esc still takes the window away at once and the program
-# ends with 0 soon after. The times measured are printed.
+# and is stopped during the exercise, with the accessibility bridge on: the exercise goes on,
+# Esc still takes the window away at once and the program ends with 0 soon after. The times measured are printed.
 # Usage: silent_bus.sh PROGRAM OUTPUT_FOLDER
 set -uo pipefail
 program=$1
@@ -116,12 +116,14 @@ done
 
 # --- A bus that answers and stops during the exercise.
 start_bus stopped "unix:path=$out/stopped.sock" || fail "the bus daemon did not start"
-launch stopped "$bus_address"
+launch stopped "$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 program_pid=$launched
 if window=$(find_window 30); then
     start_exercise "$window"
     check "the exercise runs before the bus stops" still_drawing "$window"
     kill -STOP "$bus_pid"
+    check "with the bus stopped and the accessibility bridge on, the exercise still runs" \
+        still_drawing "$window"
     pressed=$(now_ms)
     DISPLAY=$X_DISPLAY xdotool key Escape
     for _ in $(seq 400); do

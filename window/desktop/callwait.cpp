@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace dormivista {
 
 bool waitForCall(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadline)
@@ -20,12 +22,12 @@ bool waitForCall(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadlin
     }
     const QMetaObject::Connection done = QObject::connect(
         watcher, &QDBusPendingCallWatcher::finished, [&finished] { finished = true; });
-    // Wakes the wait at the deadline.
+    // Wakes the wait at the deadline; a timer that woke it a little early is armed again.
     QTimer bound;
-    bound.setTimerType(deadline.timerType());
+    bound.setTimerType(Qt::PreciseTimer);
     bound.setSingleShot(true);
-    bound.start(int(deadline.remainingTime()));
     while (!finished && !deadline.hasExpired()) {
+        bound.start(int(std::max<qint64>(deadline.remainingTime(), 0)));
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents |
                                         QEventLoop::WaitForMoreEvents);
     }

@@ -9,7 +9,7 @@ class QDeadlineTimer;
 namespace dormivista {
 
 // Handles events, but for input, until the watcher's call has finished or the deadline has
-// passed, by a timer of the deadline's kind; true where the call finished. It does not run an
+// passed, by a precise timer; true where the call finished. It does not run an
 // event loop of its own, so it waits as well after the application's loop was asked to end.
 bool waitForCall(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadline);
 
