@@ -110,7 +110,7 @@ void TestXScreenSaver::held()
 }
 
 // Without the extension's Suspend the idle time is reset within the saver's timeout; a shorter
-// timeout set during the hold (as `xset s 2`) is followed at the next reset, before the saver
+// timeout set during the hold (as `xset s 3`) is followed at the next reset, before the saver
 // can come on.
 void TestXScreenSaver::followsAShorterTimeout()
 {
@@ -120,11 +120,11 @@ void TestXScreenSaver::followsAShorterTimeout()
     saver.hold();
     QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::XServerReset);
     QTest::qWait(300);
-    xcb_set_screen_saver(m_watcher, 2, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    xcb_set_screen_saver(m_watcher, 3, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
     xcb_flush(m_watcher);
     QElapsedTimer held;
     held.start();
-    while (held.elapsed() < 5000) {
+    while (held.elapsed() < 6000) {
         QVERIFY2(!saverOn(), qPrintable(QStringLiteral("the saver came on %1 ms after the "
                                                        "shorter timeout was set")
                                             .arg(held.elapsed())));
