@@ -52,13 +52,12 @@ TickSource *timer(QObject *form, const char *name)
 }
 
 // The time left, on the program's taskbar entry from the start to the end: where the application
-// names its desktop entry and start-up left the session a bus (DBUS_SESSION_BUS_ADDRESS, which
-// it always sets) that could be reached.
-void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
+// names its desktop entry and the session bus answered at start.
+void showTimeLeftOnTaskbar(SessionBus sessionBus, Binding *binding, QObject *owner)
 {
 #ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
     const QString desktopId = QGuiApplication::desktopFileName();
-    if (desktopId.isEmpty() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    if (desktopId.isEmpty() || !sessionBus.answers()) {
         return;
     }
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -69,6 +68,7 @@ void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
     QObject::connect(binding, &Binding::exerciseStarted, progress, &TaskbarProgress::start);
     QObject::connect(binding, &Binding::ending, progress, &TaskbarProgress::finish);
 #else
+    Q_UNUSED(sessionBus)
     Q_UNUSED(binding)
     Q_UNUSED(owner)
 #endif
@@ -132,7 +132,7 @@ MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *pa
     auto *saver = new ScreenSaverInhibitor(bus, this);
     connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
     connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
-    showTimeLeftOnTaskbar(m_binding, this);
+    showTimeLeftOnTaskbar(bus, m_binding, this);
 
     // The form's children keep their places in content of the form's size, centred where the
     // window manager keeps the window at another size.
