@@ -60,7 +60,7 @@ public slots:
             setDelayedReply(true);
         } else if (m_delayMs > 0) {
             setDelayedReply(true);
-            QTimer::singleShot(m_delayMs, this, [this, answer = message().createReply(cookie)] {
+            QTimer::singleShot(m_delayMs, this, [answer = message().createReply(cookie)] {
                 QDBusConnection(QStringLiteral("fake")).send(answer);
             });
         }
