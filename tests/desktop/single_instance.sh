@@ -11,7 +11,7 @@
 # first with 0, and a start after it runs; a start while that one is idle says it is open, not
 # running. Every start but the traced one has a launcher's DESKTOP_STARTUP_ID, and a watcher of
 # the root window sees the startup notification's "remove" for each. Then another program
-# holds the name: without the object, refusing with an error, and answering late (4.7 s,
+# holds the name: without the object, refusing with an error, and answering late (4.85 s,
 # within the 5 s wait). Without a session bus two starts both run.
 # Usage: single_instance.sh PROGRAM OUTPUT_FOLDER STARTUPWATCH NAMEHOLDER
 set -uo pipefail
@@ -220,7 +220,7 @@ hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
 }
 hold_case bare 0 1 "did not bring its window forward (No such object path"
 hold_case refuses 0 1 "did not bring its window forward (not now); no exercise"
-hold_case running 4700 0 "an exercise is already running"
+hold_case running 4850 0 "an exercise is already running"
 
 # --- Without a session bus every start runs.
 launch alone1
