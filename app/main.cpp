@@ -13,7 +13,8 @@ int main(int argc, char *argv[])
 {
     dormivista::Startup startup(argc, argv, DORMIVISTA_VERSION);
     QApplication &app = startup.application();
-    dormivista::SingleInstance instance(QStringLiteral(DORMIVISTA_APP_ID));
+    dormivista::SingleInstance instance(QStringLiteral(DORMIVISTA_APP_ID), startup.sessionBus(),
+                                        startup.launchNotice());
     if (const std::optional<int> exitCode = instance.handedOver()) {
         return *exitCode;
     }
@@ -23,8 +24,8 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(dormivista::programIcon());
     dormivista::useTheProgramsLook();
 
-    dormivista::MainWindow form;
-    instance.setWindow(&form);
+    dormivista::MainWindow form(startup.sessionBus());
+    instance.setWindow(&form, [&form] { return form.exerciseRunning(); });
     form.show();
     return app.exec();
 }

@@ -4,14 +4,21 @@
 
 # One exercise a session. Under a private Xvfb with openbox and a session bus of its own: the
 # first program starts its exercise and is minimised; a second start exits 0 with one line on
-# stderr and brings the first window back, active, its exercise still running, and, traced,
-# creates, changes or removes nothing in the file system; a start while the first is stopped
-# (SIGSTOP) gives up after its wait with 1 and one line; Esc then ends the first with 0, and a
-# start after it runs. Without a session bus two starts both run.
-# Usage: single_instance.sh PROGRAM OUTPUT_FOLDER
+# stderr and brings the first window back, un-minimised, on top and active, its exercise still
+# running, and, traced, creates, changes or removes nothing in the file system; a third start
+# does the same while another window that stays on top covers the first; a start while the
+# first is stopped (SIGSTOP) gives up after its wait with 1 and one line; Esc then ends the
+# first with 0, and a start after it runs; a start while that one is idle says it is open, not
+# running. Every start but the traced one has a launcher's DESKTOP_STARTUP_ID, and a watcher of
+# the root window sees the startup notification's "remove" for each. Then another program
+# holds the name: without the object, refusing with an error, and answering late (4.85 s,
+# within the 5 s wait). Without a session bus two starts both run.
+# Usage: single_instance.sh PROGRAM OUTPUT_FOLDER STARTUPWATCH NAMEHOLDER
 set -uo pipefail
 program=$1
 out=$2
+startupwatch=$3
+nameholder=$4
 rm -rf "$out"
 mkdir -p "$out/runtime"
 chmod 700 "$out/runtime"
@@ -19,7 +26,8 @@ out=$(cd "$out" && pwd)
 
 # shellcheck source=../reliability/xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
-require_x_tools Xvfb openbox xdotool xwininfo xprop import dbus-daemon strace || exit 1
+require_x_tools Xvfb openbox xdotool xwininfo xprop import dbus-daemon strace xmessage wmctrl ||
+    exit 1
 load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
 
 # shellcheck source=../checks.sh
@@ -30,6 +38,7 @@ bus=
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
+    [[ -n ${watcher:-} ]] && kill "$watcher" 2>/dev/null
     [[ -n $bus ]] && kill "$bus" 2>/dev/null
     stop_x
 }
@@ -42,11 +51,19 @@ bus=$!
 for _ in $(seq 200); do [[ -S $bus_socket ]] && break; sleep 0.05; done
 [[ -S $bus_socket ]] || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
 
-# launch NAME [BUS_ADDRESS [TRACER...]]: the program in the background, its pid in $launched.
+DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup.log" &
+watcher=$!
+for _ in $(seq 200); do grep -q watching "$out/startup.log" && break; sleep 0.05; done
+grep -q watching "$out/startup.log" || { fail "the startup notification watcher did not start"; exit 1; }
+
+# launch NAME [BUS_ADDRESS [TRACER...]]: the program in the background, its pid in $launched;
+# with a launcher's startup id "dormivista-test-NAME" but for the traced start.
 launch() {
-    local name=$1 address=${2:-}
+    local name=$1 address=${2:-} id=dormivista-test-$1
     shift $(($# < 2 ? $# : 2))
-    env -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$X_DISPLAY" XDG_RUNTIME_DIR="$out/runtime" \
+    (($# > 0)) && id=
+    env -u DBUS_SESSION_BUS_ADDRESS -u DESKTOP_STARTUP_ID DISPLAY="$X_DISPLAY" \
+        XDG_RUNTIME_DIR="$out/runtime" ${id:+DESKTOP_STARTUP_ID=$id} \
         ${address:+DBUS_SESSION_BUS_ADDRESS=$address} \
         "$@" "$program" >"$out/$name.out" 2>"$out/$name.err" &
     launched=$!
@@ -65,6 +82,21 @@ active() { [[ $(DISPLAY=$X_DISPLAY xdotool getactivewindow 2>/dev/null) == "$1" 
 windows() { DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' 2>/dev/null | wc -l; }
 two_windows() { [[ $(windows) -eq 2 ]]; }
 shot() { DISPLAY=$X_DISPLAY import -silent -window "$1" rgb:- | md5sum; }
+not_minimised() { ! DISPLAY=$X_DISPLAY xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+# The window stands above every other managed window, as the window manager stacks them.
+on_top() {
+    local top
+    top=$(DISPLAY=$X_DISPLAY xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*, //; s/.*# //')
+    [[ $((top)) -eq $1 ]]
+}
+# The first window is back from a start that handed over: un-minimised, on top and active.
+is_back() {
+    check "$2: the first window is back" wait_for 10 viewable "$1"
+    check "$2: the first window is not minimised" wait_for 10 not_minimised "$1"
+    check "$2: the first window is on top" wait_for 10 on_top "$1"
+    check "$2: the first window is the active one" wait_for 10 active "$1"
+}
+removed() { grep -qx "remove: ID=dormivista-test-$1" "$out/startup.log"; }
 
 # --- With a session bus: the second start hands over to the first.
 launch first "unix:path=$bus_socket"
@@ -94,9 +126,9 @@ writes() { grep -vE '^[^(]*open[a-z0-9]*\(' "$out/second.trace" | grep -v '^+++'
     grep -E '^[^(]*open[a-z0-9]*\(.*O_(WRONLY|RDWR|CREAT|TRUNC|APPEND)' "$out/second.trace"; }
 check "the second start writes nothing to the file system ($(writes | head -3))" \
     test -z "$(writes)"
-check "the first window is back" wait_for 10 viewable "$window"
-check "the first window is the active one" wait_for 10 active "$window"
+is_back "$window" "the second start"
 check "the first program still runs" kill -0 "$first"
+check "the first start ended its launcher's notification when its window came" removed first
 # Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
 still_drawing() {
     local a b _
@@ -109,6 +141,27 @@ still_drawing() {
     return 1
 }
 check "the first window's exercise still runs" still_drawing
+
+# Another window that stays on top covers the first and takes the focus.
+DISPLAY=$X_DISPLAY xmessage -name cover -geometry 1200x900+0+0 cover &
+cover=$!
+pids+=("$cover")
+cover_window() { DISPLAY=$X_DISPLAY xdotool search --onlyvisible --classname '^cover$' 2>/dev/null | head -1; }
+has_cover() { [[ -n $(cover_window) ]]; }
+check "the cover window is there" wait_for 10 has_cover
+covering=$(cover_window)
+DISPLAY=$X_DISPLAY wmctrl -i -r "$covering" -b add,above
+DISPLAY=$X_DISPLAY xdotool windowactivate --sync "$covering"
+check "the cover window is on top" wait_for 10 on_top "$covering"
+check "the cover window is active" wait_for 10 active "$covering"
+launch third-start "unix:path=$bus_socket"
+wait_exit "$launched" 30
+check "the third start exits with 0 (got $rc)" test "$rc" == 0
+check "the third start says so in one line ($(head -c 200 "$out/third-start.err"))" \
+    test "$(wc -l <"$out/third-start.err")" -eq 1
+is_back "$window" "the third start"
+check "the third start ended its launcher's notification" removed third-start
+kill "$cover"
 check "the first program wrote nothing to stderr" test ! -s "$out/first.err"
 
 kill -STOP "$first"
@@ -129,8 +182,45 @@ launch third "unix:path=$bus_socket"
 third=$launched
 check "a start after the first has ended opens its window" find_window 60 >/dev/null
 check "that start still runs" kill -0 "$third"
+launch idle "unix:path=$bus_socket"
+wait_exit "$launched" 30
+check "a start while the window is idle exits with 0 (got $rc)" test "$rc" == 0
+check "it says so in one line ($(head -c 200 "$out/idle.err"))" \
+    test "$(wc -l <"$out/idle.err")" -eq 1
+check "the line says the program is open, not that an exercise runs" \
+    grep -q "already open" "$out/idle.err"
 kill "$third"
 wait "$third" 2>/dev/null
+check "the start that handed over while stopped ended its notification too" removed stopped
+check "the start while idle ended its notification too" removed idle
+
+# --- Another program holds the name.
+# hold MODE [DELAY_MS]: the name held by the helper; its pid in $holder.
+hold() {
+    env DBUS_SESSION_BUS_ADDRESS="unix:path=$bus_socket" "$nameholder" org.dormivista.Dormivista \
+        "$@" >"$out/holder-$1.out" 2>&1 &
+    holder=$!
+    pids+=("$holder")
+    wait_for 10 grep -q holding "$out/holder-$1.out"
+}
+hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
+    hold "$1" "$2" || { fail "$1: the name holder did not start"; return; }
+    local began=$EPOCHREALTIME
+    launch "held-$1" "unix:path=$bus_socket"
+    wait_exit "$launched" 30
+    check "held by a program that is $1: exit $3 (got $rc, after $(( (${EPOCHREALTIME/./} - ${began/./}) / 1000 )) ms)" \
+        test "$rc" == "$3"
+    check "held by a program that is $1: one line ($(head -c 300 "$out/held-$1.err"))" \
+        test "$(wc -l <"$out/held-$1.err")" -eq 1
+    check "held by a program that is $1: the line says what happened" \
+        grep -q "$4" "$out/held-$1.err"
+    check "held by a program that is $1: no window" test "$(windows)" -eq 0
+    kill "$holder"
+    wait "$holder" 2>/dev/null
+}
+hold_case bare 0 1 "did not bring its window forward (No such object path"
+hold_case refuses 0 1 "did not bring its window forward (not now); no exercise"
+hold_case running 4850 0 "an exercise is already running"
 
 # --- Without a session bus every start runs.
 launch alone1

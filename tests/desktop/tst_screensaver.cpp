@@ -3,11 +3,13 @@
 
 #include "mainwindow.h"
 #include "screensaver.h"
+#include "ticksource.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -16,6 +18,8 @@
 #include <QTimer>
 
 #include <memory>
+
+#include <signal.h>
 
 using namespace dormivista;
 
@@ -32,13 +36,14 @@ struct Call
 // A stand-in for the desktop's screen-saver service, on a bus connection and a thread of its
 // own: the window waits for its answer to the release, which a service on the window's own
 // thread could never give. It can hold its answer to Inhibit back for a while, as a busy
-// desktop does.
+// desktop does, or never give it (a delay below 0), and leave UnInhibit unanswered.
 class FakeScreenSaver : public QObject, protected QDBusContext
 {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
 public:
     void setAnswerDelay(int ms) { m_delayMs = ms; }
+    void setAnswersRelease(bool answers) { m_answersRelease = answers; }
     QList<Call> calls() const
     {
         QMutexLocker lock(&m_mutex);
@@ -51,9 +56,11 @@ public slots:
         Q_UNUSED(reason)
         const uint cookie = ++m_lastCookie + 1000;
         record({QStringLiteral("Inhibit"), message().service(), cookie, application});
-        if (m_delayMs > 0) {
+        if (m_delayMs < 0) {
             setDelayedReply(true);
-            QTimer::singleShot(m_delayMs, this, [this, answer = message().createReply(cookie)] {
+        } else if (m_delayMs > 0) {
+            setDelayedReply(true);
+            QTimer::singleShot(m_delayMs, this, [answer = message().createReply(cookie)] {
                 QDBusConnection(QStringLiteral("fake")).send(answer);
             });
         }
@@ -62,6 +69,7 @@ public slots:
     Q_SCRIPTABLE void UnInhibit(uint cookie)
     {
         record({QStringLiteral("UnInhibit"), message().service(), cookie, {}});
+        setDelayedReply(!m_answersRelease);
     }
 
 private:
@@ -75,7 +83,13 @@ private:
     QList<Call> m_calls;
     uint m_lastCookie = 0;
     int m_delayMs = 0;
+    bool m_answersRelease = true;
 };
+
+SessionBus answeringBus()
+{
+    return SessionBus(SessionBus::State::Answers);
+}
 
 Clock fixedClock()
 {
@@ -93,10 +107,13 @@ private slots:
     void cleanup();
     void heldForTheExercise_data();
     void heldForTheExercise();
+    void endsAtOnce_data();
+    void endsAtOnce();
+    void desktopLeaves();
     void noDesktopService();
 
 private:
-    void startService(int answerDelayMs);
+    void startService(int answerDelayMs, bool answersRelease = true);
 
     QThread m_serviceThread;
     std::unique_ptr<FakeScreenSaver> m_service;
@@ -119,11 +136,12 @@ void TestScreenSaver::cleanupTestCase()
     QDBusConnection::disconnectFromBus(QStringLiteral("fake"));
 }
 
-void TestScreenSaver::startService(int answerDelayMs)
+void TestScreenSaver::startService(int answerDelayMs, bool answersRelease)
 {
     QDBusConnection fake(QStringLiteral("fake"));
     m_service = std::make_unique<FakeScreenSaver>();
     m_service->setAnswerDelay(answerDelayMs);
+    m_service->setAnswersRelease(answersRelease);
     m_service->moveToThread(&m_serviceThread);
     QVERIFY(fake.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), m_service.get(),
                                 QDBusConnection::ExportScriptableSlots));
@@ -162,7 +180,7 @@ void TestScreenSaver::heldForTheExercise()
         return;
     }
     const int timeLimitMs = end == QStringLiteral("time limit") ? 1500 : kTimeLimit;
-    MainWindow form(fixedClock(), timeLimitMs);
+    MainWindow form(answeringBus(), fixedClock(), timeLimitMs);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *saver = form.findChild<ScreenSaverInhibitor *>();
@@ -200,9 +218,115 @@ void TestScreenSaver::heldForTheExercise()
 
 // Without the desktop's service the window asks once, falls back to the X server's saver
 // (none on this platform) and ends as always.
+// Esc ends the exercise at once whatever the desktop's service does: while the release still
+// waits for the desktop, the window is hidden and no tick runs, and the wait ends within its
+// bound. The release reaches a service that is alive, even one that answered late or whose bus
+// was stopped for a while.
+void TestScreenSaver::endsAtOnce_data()
+{
+    QTest::addColumn<int>("answerDelayMs");
+    QTest::addColumn<bool>("answersRelease");
+    QTest::addColumn<bool>("stopsTheBus");
+    QTest::addColumn<bool>("released");
+    QTest::newRow("the hold never answered") << -1 << true << false << false;
+    QTest::newRow("the hold answered late") << 500 << true << false << true;
+    QTest::newRow("the release never answered") << 0 << false << false << true;
+    QTest::newRow("the bus daemon stopped") << 0 << true << true << true;
+}
+
+void TestScreenSaver::endsAtOnce()
+{
+    QFETCH(int, answerDelayMs);
+    QFETCH(bool, answersRelease);
+    QFETCH(bool, stopsTheBus);
+    QFETCH(bool, released);
+    startService(answerDelayMs, answersRelease);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    MainWindow form(answeringBus(), fixedClock());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    auto *ticks = form.findChild<TickSource *>(QStringLiteral("Timer1"));
+    QVERIFY(saver && ticks);
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QTRY_COMPARE(m_service->calls().size(), 1);
+    const uint cookie = m_service->calls().front().cookie;
+    if (answerDelayMs == 0) {
+        QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::Desktop);
+    }
+    QVERIFY(ticks->isActive());
+
+    pid_t daemon = 0;
+    if (stopsTheBus) {
+        daemon = pid_t(QDBusConnection::sessionBus()
+                           .interface()
+                           ->servicePid(QStringLiteral("org.freedesktop.DBus"))
+                           .value());
+        QVERIFY(daemon > 0);
+        QCOMPARE(::kill(daemon, SIGSTOP), 0);
+    }
+    // A look at the window while the end still waits for the desktop.
+    bool looked = false;
+    bool visibleWhileWaiting = true;
+    bool tickingWhileWaiting = true;
+    int ticksAfterEsc = 0;
+    connect(ticks, &TickSource::tick, this, [&] { ++ticksAfterEsc; });
+    QTimer::singleShot(100, this, [&] {
+        looked = true;
+        visibleWhileWaiting = form.isVisible();
+        tickingWhileWaiting = ticks->isActive();
+    });
+    QElapsedTimer ending;
+    ending.start();
+    QTest::keyClick(&form, Qt::Key_Escape);
+    const qint64 endedMs = ending.elapsed();
+    if (daemon > 0) {
+        ::kill(daemon, SIGCONT);
+    }
+    QVERIFY2(looked, "the end did not wait for the desktop, or waited with the event loop held");
+    QVERIFY(!visibleWhileWaiting);
+    QVERIFY(!tickingWhileWaiting);
+    QCOMPARE(ticksAfterEsc, 0);
+    QVERIFY2(endedMs < ScreenSaverInhibitor::kReleaseBoundMs + 700,
+             qPrintable(QStringLiteral("the end took %1 ms").arg(endedMs)));
+    QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
+    if (released) {
+        QTRY_COMPARE(m_service->calls().size(), 2);
+        QCOMPARE(m_service->calls()[1].method, QStringLiteral("UnInhibit"));
+        QCOMPARE(m_service->calls()[1].cookie, cookie);
+    } else {
+        QTest::qWait(300);
+        QCOMPARE(m_service->calls().size(), 1);
+    }
+}
+
+// The desktop's service leaves the bus while it holds the saver: the X server's saver is
+// held instead (on this platform there is none, so nothing is held).
+void TestScreenSaver::desktopLeaves()
+{
+    startService(0);
+    if (QTest::currentTestFailed()) {
+        return;
+    }
+    MainWindow form(answeringBus(), fixedClock());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    QVERIFY(saver);
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::Desktop);
+    QVERIFY(QDBusConnection(QStringLiteral("fake"))
+                .unregisterService(QStringLiteral("org.freedesktop.ScreenSaver")));
+    QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCOMPARE(m_service->calls().size(), 1);
+}
+
 void TestScreenSaver::noDesktopService()
 {
-    MainWindow form(fixedClock());
+    MainWindow form(answeringBus(), fixedClock());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     auto *saver = form.findChild<ScreenSaverInhibitor *>();

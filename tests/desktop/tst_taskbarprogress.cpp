@@ -18,6 +18,8 @@
 #include <cmath>
 
 using namespace dormivista;
+
+Q_DECLARE_METATYPE(dormivista::SessionBus::State)
 using namespace std::chrono_literals;
 
 namespace {
@@ -204,7 +206,7 @@ void TestTaskbarProgress::shownFromStartToEnd()
     QFETCH(QString, end);
     const bool byTimeLimit = end == QStringLiteral("time limit");
     const int limitMs = byTimeLimit ? 3000 : kTimeLimit;
-    MainWindow form(fixedClock(), limitMs);
+    MainWindow form(SessionBus(SessionBus::State::Answers), fixedClock(), limitMs);
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
     QTest::qWait(300);
@@ -296,7 +298,7 @@ void TestTaskbarProgress::queryAnswered()
         // The window answers on this thread, so the dock's connection asks without blocking.
         return QDBusConnection(QStringLiteral("dock")).asyncCall(query, 5000);
     };
-    MainWindow form(fixedClock());
+    MainWindow form(SessionBus(SessionBus::State::Answers), fixedClock());
     form.show();
     QVERIFY(QTest::qWaitForWindowExposed(&form));
 
@@ -325,27 +327,27 @@ void TestTaskbarProgress::queryAnswered()
 
 void TestTaskbarProgress::onlyWithBusAndEntry_data()
 {
-    QTest::addColumn<QString>("busAddress");
+    QTest::addColumn<SessionBus::State>("bus");
     QTest::addColumn<QString>("desktopId");
     QTest::addColumn<bool>("shown");
-    const QString address = qEnvironmentVariable("DBUS_SESSION_BUS_ADDRESS");
-    QTest::newRow("bus and desktop entry") << address << QStringLiteral(DORMIVISTA_APP_ID) << true;
-    // Start-up leaves no address where the session has no bus.
-    QTest::newRow("no bus") << QString() << QStringLiteral(DORMIVISTA_APP_ID) << false;
-    QTest::newRow("no desktop entry") << address << QString() << false;
+    QTest::newRow("bus and desktop entry")
+        << SessionBus::State::Answers << QStringLiteral(DORMIVISTA_APP_ID) << true;
+    QTest::newRow("no bus") << SessionBus::State::None << QStringLiteral(DORMIVISTA_APP_ID)
+                            << false;
+    // Start-up found a bus that took the connection and did not answer.
+    QTest::newRow("a bus that did not answer")
+        << SessionBus::State::Silent << QStringLiteral(DORMIVISTA_APP_ID) << false;
+    QTest::newRow("no desktop entry") << SessionBus::State::Answers << QString() << false;
 }
 
 void TestTaskbarProgress::onlyWithBusAndEntry()
 {
-    QFETCH(QString, busAddress);
+    QFETCH(SessionBus::State, bus);
     QFETCH(QString, desktopId);
     QFETCH(bool, shown);
-    const QByteArray address = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    qputenv("DBUS_SESSION_BUS_ADDRESS", busAddress.toUtf8());
     QGuiApplication::setDesktopFileName(desktopId);
     {
-        MainWindow form(fixedClock());
-        qputenv("DBUS_SESSION_BUS_ADDRESS", address);
+        MainWindow form{SessionBus(bus), fixedClock()};
         QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));

@@ -3,6 +3,7 @@
 
 #include "screensaver.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
 
@@ -25,6 +26,7 @@ private slots:
     void cleanupTestCase();
     void held_data();
     void held();
+    void followsAShorterTimeout();
 
 private:
     bool saverOn();
@@ -85,7 +87,7 @@ void TestXScreenSaver::held()
 {
     QFETCH(ScreenSaverInhibitor::XServerHold, way);
     QFETCH(ScreenSaverInhibitor::Route, route);
-    ScreenSaverInhibitor saver(nullptr, way);
+    ScreenSaverInhibitor saver(SessionBus(), nullptr, way);
 
     input();
     QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver does not come on by itself", 10000);
@@ -104,6 +106,31 @@ void TestXScreenSaver::held()
 
     saver.release();
     QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::None);
+    QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
+}
+
+// Without the extension's Suspend the idle time is reset within the saver's timeout; a shorter
+// timeout set during the hold (as `xset s 3`) is followed at the next reset, before the saver
+// can come on.
+void TestXScreenSaver::followsAShorterTimeout()
+{
+    xcb_set_screen_saver(m_watcher, 30, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    input();
+    ScreenSaverInhibitor saver(SessionBus(), nullptr, ScreenSaverInhibitor::XServerHold::ResetOnly);
+    saver.hold();
+    QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::XServerReset);
+    QTest::qWait(300);
+    xcb_set_screen_saver(m_watcher, 3, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    xcb_flush(m_watcher);
+    QElapsedTimer held;
+    held.start();
+    while (held.elapsed() < 6000) {
+        QVERIFY2(!saverOn(), qPrintable(QStringLiteral("the saver came on %1 ms after the "
+                                                       "shorter timeout was set")
+                                            .arg(held.elapsed())));
+        QTest::qWait(100);
+    }
+    saver.release();
     QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
 }
 

@@ -81,6 +81,7 @@ void Binding::apply(const Elements &before)
     if (before.timeLimit != after.timeLimit) {
         m_widgets.timeLimit->apply(after.timeLimit.enabled, after.timeLimit.interval);
         if (after.timeLimit.enabled && !before.timeLimit.enabled) {
+            m_started = true;
             emit exerciseStarted(std::chrono::milliseconds(after.timeLimit.interval));
         }
     }
@@ -89,13 +90,16 @@ void Binding::apply(const Elements &before)
 
 void Binding::end(int exitCode)
 {
+    if (m_ended) {
+        return;
+    }
     m_ended = true;
     const Elements &model = m_exercise.elements();
     m_widgets.tickTimer->apply(false, model.tickTimer.interval);
     m_widgets.timeLimit->apply(false, model.timeLimit.interval);
+    m_widgets.window->hide();
     emit ending();
     QCoreApplication::exit(exitCode);
-    m_widgets.window->hide();
 }
 
 } // namespace dormivista

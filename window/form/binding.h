@@ -43,14 +43,19 @@ public:
     // them. The exercise and the widgets outlive the binding.
     Binding(Exercise &exercise, const BoundWidgets &widgets);
 
-    // Ends the event loop at once with the given code; nothing of the exercise runs after it.
+    // Ends the exercise at once: the timers stop and the window is hidden first, then those
+    // that give something back at the end (ending()) have their turn, then the event loop
+    // ends with the given code. Nothing of the exercise runs after it.
     void end(int exitCode);
+
+    // The start handler started the time limit and the exercise has not ended.
+    bool exerciseRunning() const { return m_started && !m_ended; }
 
 signals:
     // The exercise has begun: the start handler started the time limit, which ends it after
     // `timeLimit`.
     void exerciseStarted(std::chrono::milliseconds timeLimit);
-    // The program ends, by any way that ends it.
+    // The program ends, by any way that ends it; the window is hidden already.
     void ending();
 
 private:
@@ -61,6 +66,7 @@ private:
 
     Exercise &m_exercise;
     BoundWidgets m_widgets;
+    bool m_started = false;
     bool m_ended = false;
 };
 

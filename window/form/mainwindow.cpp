@@ -47,13 +47,12 @@ TickSource *timer(QObject *form, const char *name)
 }
 
 // The time left, on the program's taskbar entry from the start to the end: where the application
-// names its desktop entry and start-up left the session a bus (DBUS_SESSION_BUS_ADDRESS, which
-// it always sets) that could be reached.
-void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
+// names its desktop entry and the session bus answered at start.
+void showTimeLeftOnTaskbar(SessionBus sessionBus, Binding *binding, QObject *owner)
 {
 #ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
     const QString desktopId = QGuiApplication::desktopFileName();
-    if (desktopId.isEmpty() || qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+    if (desktopId.isEmpty() || !sessionBus.answers()) {
         return;
     }
     const QDBusConnection bus = QDBusConnection::sessionBus();
@@ -64,6 +63,7 @@ void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
     QObject::connect(binding, &Binding::exerciseStarted, progress, &TaskbarProgress::start);
     QObject::connect(binding, &Binding::ending, progress, &TaskbarProgress::finish);
 #else
+    Q_UNUSED(sessionBus)
     Q_UNUSED(binding)
     Q_UNUSED(owner)
 #endif
@@ -72,6 +72,10 @@ void showTimeLeftOnTaskbar(Binding *binding, QObject *owner)
 } // namespace
 
 MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
+    : MainWindow(SessionBus(), std::move(clock), timeLimitMs, parent)
+{}
+
+MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
@@ -120,10 +124,10 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
 
     // Ten minutes of staring without input: the screen saver stays off while they run.
-    auto *saver = new ScreenSaverInhibitor(this);
+    auto *saver = new ScreenSaverInhibitor(bus, this);
     connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
     connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
-    showTimeLeftOnTaskbar(m_binding, this);
+    showTimeLeftOnTaskbar(bus, m_binding, this);
 
     // The form's children keep their places in content of the form's size, centred where the
     // window manager keeps the window at another size.
@@ -134,6 +138,11 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
         }
     }
     m_placer = new WindowPlacer(this);
+}
+
+bool MainWindow::exerciseRunning() const
+{
+    return m_binding->exerciseRunning();
 }
 
 void MainWindow::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "exercise.h"
+#include "sessionbus.h"
 
 #include <QWidget>
 
@@ -22,8 +23,13 @@ public:
     // program keeps the ten-minute time limit; tests give a shorter one.
     explicit MainWindow(Clock clock = utcMillisecondOfDay, int timeLimitMs = kTimeLimit,
                         QWidget *parent = nullptr);
+    // The same, with the session bus that answered at start for the desktop's services.
+    explicit MainWindow(SessionBus bus, Clock clock = utcMillisecondOfDay,
+                        int timeLimitMs = kTimeLimit, QWidget *parent = nullptr);
 
     const Elements &model() const { return m_exercise.elements(); }
+    // The exercise has started and not ended.
+    bool exerciseRunning() const;
 
 protected:
     // Closing the window ends the exercise as Esc does: no tick runs after the close.

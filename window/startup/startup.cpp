@@ -8,6 +8,7 @@
 #include "runtimefolder.h"
 #include "say.h"
 #include "screencheck.h"
+#include "sessionbus.h"
 #include "xscreenfacts.h"
 
 #include <QApplication>
@@ -20,7 +21,6 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -74,30 +74,6 @@ void holdMessage(QtMsgType type, const QMessageLogContext &context, const QStrin
 std::string environment(const char *name)
 {
     return qEnvironmentVariable(name).toStdString();
-}
-
-bool isSocket(const QByteArray &path)
-{
-    struct stat status
-    {};
-    return ::stat(path.constData(), &status) == 0 && S_ISSOCK(status.st_mode);
-}
-
-// Whether the session has a bus, as libdbus would find it. Where the session names no bus
-// address, the bus of a systemd user session is named for it; where there is none either, an
-// address that libdbus rejects without trying anything keeps it from launching a bus of its
-// own (for Qt's accessibility bridge).
-void sessionBusAtStart()
-{
-    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
-        return;
-    }
-    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
-    if (!runtime.isEmpty() && isSocket(runtime + "/bus")) {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + runtime + "/bus");
-    } else {
-        qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
-    }
 }
 
 // Gives Qt the scale of the plan through its documented variables: with its scaling by the
@@ -232,7 +208,7 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
         // Wayland gives a window no way to stay above the others: XWayland it is.
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    sessionBusAtStart();
+    m_bus = SessionBus::find();
     giveQtASoundRuntimeFolder();
     planTheScale();
     holdQtMessages();

@@ -4,7 +4,9 @@
 #pragma once
 
 #include "commandline.h"
+#include "launchnotice.h"
 #include "screencheck.h"
+#include "sessionbus.h"
 
 #include <QStringList>
 
@@ -51,6 +53,11 @@ public:
     // The application, created on the first call; it lives as long as this object.
     QApplication &application();
 
+    // Whether the session bus answered at start.
+    SessionBus sessionBus() const { return m_bus; }
+    // What the launcher gave this start, as it was before Qt took it.
+    LaunchNotice launchNotice() const { return m_notice; }
+
     // Qt's messages while it starts, held back until the application runs.
     struct HeldMessages;
 
@@ -66,6 +73,8 @@ private:
     CommandLine m_line;
     PlatformFacts m_facts;
     ScaleSettings m_settings;
+    SessionBus m_bus;
+    LaunchNotice m_notice = LaunchNotice::fromEnvironment();
     int m_argc = 0;
     std::vector<char *> m_argv;
     std::unique_ptr<HeldMessages> m_held;

@@ -3,6 +3,9 @@
 
 #include "screensaver.h"
 
+#include "callwait.h"
+
+#include <QDeadlineTimer>
 #include <QGuiApplication>
 
 #ifdef DORMIVISTA_HAVE_DBUS
@@ -10,6 +13,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QDBusServiceWatcher>
 #endif
 
 #ifdef DORMIVISTA_HAVE_XCB
@@ -38,10 +42,6 @@ QDBusMessage screenSaverCall(const QString &method)
     return message;
 }
 
-bool sessionNamesABus()
-{
-    return !qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS");
-}
 #endif
 
 #if defined(DORMIVISTA_HAVE_XCB) && defined(DORMIVISTA_HAVE_XCB_SCREENSAVER)
@@ -65,15 +65,33 @@ bool canSuspend(xcb_connection_t *connection)
 
 } // namespace
 
-ScreenSaverInhibitor::ScreenSaverInhibitor(QObject *parent, XServerHold xServerHold)
-    : QObject(parent), m_xServerHold(xServerHold)
+ScreenSaverInhibitor::ScreenSaverInhibitor(SessionBus bus, QObject *parent, XServerHold xServerHold)
+    : QObject(parent), m_bus(bus), m_xServerHold(xServerHold)
 {
     m_reset.callOnTimeout(this, &ScreenSaverInhibitor::resetXServerSaver);
 }
 
+// A hold still there is given back without waiting: the desktop drops it anyway once the
+// program leaves the bus.
 ScreenSaverInhibitor::~ScreenSaverInhibitor()
 {
-    release();
+    if (!m_holding) {
+        return;
+    }
+    m_holding = false;
+#ifdef DORMIVISTA_HAVE_DBUS
+    if (m_route == Route::Desktop) {
+        QDBusMessage unInhibit = screenSaverCall(QStringLiteral("UnInhibit"));
+        unInhibit << m_cookie;
+        QDBusConnection::sessionBus().send(unInhibit);
+    }
+#endif
+#if defined(DORMIVISTA_HAVE_XCB) && defined(DORMIVISTA_HAVE_XCB_SCREENSAVER)
+    if (m_route == Route::XServerSuspend) {
+        xcb_screensaver_suspend(m_x, 0);
+        xcb_flush(m_x);
+    }
+#endif
 }
 
 void ScreenSaverInhibitor::hold()
@@ -83,7 +101,7 @@ void ScreenSaverInhibitor::hold()
     }
     m_holding = true;
 #ifdef DORMIVISTA_HAVE_DBUS
-    if (sessionNamesABus()) {
+    if (m_bus.answers()) {
         QDBusConnection bus = QDBusConnection::sessionBus();
         if (bus.isConnected()) {
             QDBusMessage inhibit = screenSaverCall(QStringLiteral("Inhibit"));
@@ -107,20 +125,27 @@ void ScreenSaverInhibitor::release()
     }
     m_holding = false;
 #ifdef DORMIVISTA_HAVE_DBUS
-    if (m_asking) {
+    const QDeadlineTimer deadline(kReleaseBoundMs);
+    if (m_asking && !waitForCall(m_asking, deadline)) {
+        // No answer in time: leaving the bus takes back whatever the desktop holds for us.
         m_asking->disconnect(this);
-        m_asking->waitForFinished();
-        desktopAnswered();
+        m_asking->deleteLater();
+        m_asking = nullptr;
+        m_route = Route::None;
     }
+    delete m_desktopWatch;
+    m_desktopWatch = nullptr;
 #endif
     switch (m_route) {
     case Route::Desktop: {
 #ifdef DORMIVISTA_HAVE_DBUS
-        // Waits for the answer, so that the release has reached the desktop when the program
-        // goes on to exit.
+        // Waits for the answer, within the bound, so that the release has reached a desktop
+        // that is alive when the program goes on to exit.
         QDBusMessage unInhibit = screenSaverCall(QStringLiteral("UnInhibit"));
         unInhibit << m_cookie;
-        QDBusConnection::sessionBus().call(unInhibit, QDBus::Block, kDesktopTimeoutMs);
+        QDBusPendingCallWatcher taken(QDBusConnection::sessionBus().asyncCall(
+            unInhibit, std::max(1, int(deadline.remainingTime()))));
+        waitForCall(&taken, deadline);
 #endif
         break;
     }
@@ -156,6 +181,26 @@ void ScreenSaverInhibitor::desktopAnswered()
     }
     m_cookie = reply.value();
     m_route = Route::Desktop;
+    if (m_holding) {
+        m_desktopWatch = new QDBusServiceWatcher(kService, QDBusConnection::sessionBus(),
+                                                 QDBusServiceWatcher::WatchForUnregistration, this);
+        connect(m_desktopWatch, &QDBusServiceWatcher::serviceUnregistered, this,
+                &ScreenSaverInhibitor::desktopLeft);
+    }
+#endif
+}
+
+// The desktop's service went away with the inhibition it held: the X server's saver is what
+// is left to hold.
+void ScreenSaverInhibitor::desktopLeft()
+{
+#ifdef DORMIVISTA_HAVE_DBUS
+    m_desktopWatch->deleteLater();
+    m_desktopWatch = nullptr;
+    m_route = Route::None;
+    if (m_holding) {
+        holdXServer();
+    }
 #endif
 }
 

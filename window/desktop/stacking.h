@@ -22,7 +22,15 @@ struct WindowManagerFacts
 // The line to say at start where the window manager cannot keep the window above the others
 // (weston's X11 window manager has no such state), or an empty string: nothing is said where
 // no window manager has announced itself (one may still come) or where it keeps windows above.
+// The manager's name is said as printable text on one line, at most kLongestNameShown
+// characters: any X client can set it, with newlines or terminal escapes in it.
 QString stackingWarning(const WindowManagerFacts &facts);
+
+inline constexpr int kLongestNameShown = 64;
+
+// The text as it may go to a terminal: controls and line breaks become spaces, runs of them
+// one, nothing at either end, cut to the given length with an ellipsis.
+QString printableText(const QString &text, int longest);
 
 // The facts of the X11 window manager the application runs under; none on other platforms.
 WindowManagerFacts windowManagerFacts();

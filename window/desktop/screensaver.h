@@ -3,12 +3,15 @@
 
 #pragma once
 
+#include "sessionbus.h"
+
 #include <QObject>
 #include <QTimer>
 
 #include <cstdint>
 
 class QDBusPendingCallWatcher;
+class QDBusServiceWatcher;
 struct xcb_connection_t;
 
 namespace dormivista {
@@ -22,12 +25,15 @@ namespace dormivista {
 // by the MIT-SCREEN-SAVER extension's Suspend where the server has it (1.1 or later), and
 // otherwise by resetting the saver's idle time well within its timeout.
 //
-// The session bus is used only where the session names one (DBUS_SESSION_BUS_ADDRESS, which
-// the program's start-up always sets). The question to the desktop is asked without waiting;
-// release() waits for its answer if it has not come yet, and takes the hold back before it
-// returns, so that a program that exits right after it leaves nothing held. A process that
-// ends without release() loses its hold too: the desktop drops the inhibitions of a client
-// that leaves the bus, and the X server the suspension of a client whose connection closes.
+// The session bus is used only where it answered at start. The question to the desktop is
+// asked without waiting. release() gives the hold back within kReleaseBoundMs: it waits that
+// long at most for an answer still to come and for the desktop to take the release, with the
+// event loop running but for input, so that a program that exits right after it leaves
+// nothing held where the desktop is alive, and a slow or stopped desktop keeps it no longer.
+// Call it once the window is gone. A process that ends without the release loses its hold
+// too: the desktop drops the inhibitions of a client that leaves the bus, and the X server
+// the suspension of a client whose connection closes. Where the desktop's service leaves the
+// bus while it holds the saver, the X server's saver is held instead.
 class ScreenSaverInhibitor : public QObject
 {
     Q_OBJECT
@@ -49,32 +55,38 @@ public:
         ResetOnly,
     };
 
-    explicit ScreenSaverInhibitor(QObject *parent = nullptr,
+    explicit ScreenSaverInhibitor(SessionBus bus, QObject *parent = nullptr,
                                   XServerHold xServerHold = XServerHold::SuspendWhereAvailable);
     ~ScreenSaverInhibitor() override;
 
     // Holds the screen saver off; a second hold() before release() does nothing.
     void hold();
-    // Gives the hold back; without a hold it does nothing.
+    // Gives the hold back, within kReleaseBoundMs; without a hold it does nothing.
     void release();
 
     Route route() const { return m_route; }
 
-    // How long the desktop may take to answer, in milliseconds.
+    // How long the desktop may take to answer the hold, in milliseconds.
     static constexpr int kDesktopTimeoutMs = 2000;
-    // The idle time is reset at this fraction of the saver's timeout, and at least this often.
+    // How long the release may wait for the desktop, in milliseconds.
+    static constexpr int kReleaseBoundMs = 1000;
+    // The idle time is reset at this fraction of the saver's timeout, and at least this often,
+    // so that a shorter timeout set meanwhile is followed within a second.
     static constexpr int kResetsPerTimeout = 3;
-    static constexpr int kLongestResetMs = 30000;
+    static constexpr int kLongestResetMs = 1000;
 
 private:
     void desktopAnswered();
+    void desktopLeft();
     void holdXServer();
     void resetXServerSaver();
 
+    SessionBus m_bus;
     XServerHold m_xServerHold;
     Route m_route = Route::None;
     bool m_holding = false;
     QDBusPendingCallWatcher *m_asking = nullptr;
+    QDBusServiceWatcher *m_desktopWatch = nullptr;
     std::uint32_t m_cookie = 0;
     xcb_connection_t *m_x = nullptr;
     QTimer m_reset;

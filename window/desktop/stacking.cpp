@@ -113,14 +113,41 @@ WindowManagerFacts askX11(xcb_connection_t *connection)
 
 } // namespace
 
+QString printableText(const QString &text, int longest)
+{
+    QList<char32_t> shown;
+    bool gap = false;
+    for (const char32_t c : text.toUcs4()) {
+        // Spaces of every kind and controls are gaps; the replacement of broken UTF-8 stays,
+        // as it shows.
+        if (!QChar::isPrint(c) || QChar::isSpace(c)) {
+            gap = !shown.isEmpty();
+            continue;
+        }
+        if (gap) {
+            shown.append(U' ');
+            gap = false;
+        }
+        shown.append(c);
+    }
+    if (shown.size() > longest) {
+        shown.resize(longest - 1);
+        while (!shown.isEmpty() && shown.back() == U' ') {
+            shown.removeLast();
+        }
+        shown.append(U'\u2026');
+    }
+    return QString::fromUcs4(shown.constData(), shown.size());
+}
+
 QString stackingWarning(const WindowManagerFacts &facts)
 {
     if (!facts.announced || facts.keepsAbove) {
         return {};
     }
-    const QString manager = facts.name.isEmpty()
-                                ? QStringLiteral("the window manager")
-                                : QStringLiteral("the window manager \"%1\"").arg(facts.name);
+    const QString name = printableText(facts.name, kLongestNameShown);
+    const QString manager = name.isEmpty() ? QStringLiteral("the window manager")
+                                           : QStringLiteral("the window manager \"%1\"").arg(name);
     return QStringLiteral("%1 cannot keep the window above other windows; other windows may "
                           "cover it during the exercise")
         .arg(manager);

@@ -1,0 +1,152 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "launchnotice.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+#if defined(DORMIVISTA_HAVE_XCB) && QT_CONFIG(xcb)
+#include <xcb/xcb.h>
+#define DORMIVISTA_TELLS_X11 1
+#endif
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+namespace dormivista {
+
+namespace {
+
+#ifdef DORMIVISTA_TELLS_X11
+xcb_connection_t *x11Connection()
+{
+    const auto *x11 =
+        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    return x11 ? x11->connection() : nullptr;
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, const char *name)
+{
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+        xcb_intern_atom_reply(
+            connection,
+            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+            nullptr),
+        &std::free);
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+xcb_window_t rootWindow(xcb_connection_t *connection)
+{
+    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+}
+
+// The startup notification protocol: the message with its terminating zero, in pieces of 20
+// bytes, the first of type _NET_STARTUP_INFO_BEGIN, the rest _NET_STARTUP_INFO, sent to the
+// root window by a window of the sender's.
+void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
+{
+    const xcb_window_t root = rootWindow(connection);
+    const xcb_window_t sender = xcb_generate_id(connection);
+    xcb_create_window(connection, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
+    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const QByteArray text = message + '\0';
+    for (qsizetype at = 0; at < text.size(); at += 20) {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 8;
+        event.window = sender;
+        event.type = at == 0 ? begin : more;
+        std::memcpy(event.data.data8, text.constData() + at,
+                    std::size_t(std::min<qsizetype>(20, text.size() - at)));
+        xcb_send_event(connection, 0, root, XCB_EVENT_MASK_PROPERTY_CHANGE,
+                       reinterpret_cast<const char *>(&event));
+    }
+    xcb_destroy_window(connection, sender);
+    xcb_flush(connection);
+}
+
+void activateOnX11(xcb_connection_t *connection, QWidget *window, const QByteArray &startupId)
+{
+    const auto id = xcb_window_t(window->winId());
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
+                        atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
+                        startupId.constData());
+    // The EWMH's request to activate a window, from an application, at the launcher's time.
+    xcb_client_message_event_t event{};
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = id;
+    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.data.data32[0] = 1;
+    event.data.data32[1] = LaunchNotice::timeOf(startupId);
+    xcb_send_event(connection, 0, rootWindow(connection),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char *>(&event));
+    xcb_flush(connection);
+}
+#endif
+
+} // namespace
+
+LaunchNotice LaunchNotice::fromEnvironment()
+{
+    return {qgetenv("DESKTOP_STARTUP_ID"), qgetenv("XDG_ACTIVATION_TOKEN")};
+}
+
+QByteArray LaunchNotice::removeMessage(const QByteArray &startupId)
+{
+    QByteArray value = startupId;
+    if (value.contains(' ') || value.contains('"') || value.contains('\\')) {
+        value.replace('\\', "\\\\").replace('"', "\\\"");
+        value = '"' + value + '"';
+    }
+    return "remove: ID=" + value;
+}
+
+quint32 LaunchNotice::timeOf(const QByteArray &startupId)
+{
+    const qsizetype at = startupId.lastIndexOf("_TIME");
+    if (at < 0) {
+        return 0;
+    }
+    bool ok = false;
+    const quint32 time = startupId.mid(at + 5).toUInt(&ok);
+    return ok ? time : 0;
+}
+
+void LaunchNotice::end() const
+{
+#ifdef DORMIVISTA_TELLS_X11
+    if (startupId.isEmpty()) {
+        return;
+    }
+    if (xcb_connection_t *connection = x11Connection()) {
+        sendStartupMessage(connection, removeMessage(startupId));
+    }
+#endif
+}
+
+void LaunchNotice::activate(QWidget *window) const
+{
+    if (!activationToken.isEmpty() &&
+        QGuiApplication::platformName().startsWith(QLatin1StringView("wayland"))) {
+        // Qt's Wayland platform activates the next window with the token it finds here.
+        qputenv("XDG_ACTIVATION_TOKEN", activationToken);
+    }
+    window->activateWindow();
+#ifdef DORMIVISTA_TELLS_X11
+    if (!startupId.isEmpty()) {
+        if (xcb_connection_t *connection = x11Connection()) {
+            activateOnX11(connection, window, startupId);
+        }
+    }
+#endif
+}
+
+} // namespace dormivista
