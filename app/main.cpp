@@ -2,7 +2,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "mainwindow.h"
-#include "pictures.h"
 #include "singleinstance.h"
 #include "startup.h"
 #include "style.h"

@@ -26,7 +26,6 @@
 
 #include "elements.h"
 #include "mainwindow.h"
-#include "pictures.h"
 #include "style.h"
 #include "ticksource.h"
 

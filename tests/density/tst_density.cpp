@@ -755,10 +755,10 @@ void TestDensity::picturesAtDevicePixels()
     QFETCH(qreal, scale);
     QFETCH(int, number);
     QFETCH(QSize, size);
-    const QPixmap pixmap = picture(number, scale);
-    QCOMPARE(pixmap.size(), size);
-    QCOMPARE(pixmap.devicePixelRatio(), scale);
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = pictureImage(number, scale);
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.devicePixelRatio(), scale);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
     const QImage stored = QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number));
     const QList<QRgb> colours = stored.colorTable();
     QVERIFY(!colours.isEmpty());
@@ -785,8 +785,8 @@ void TestDensity::flickerMirror_data()
 void TestDensity::flickerMirror()
 {
     QFETCH(qreal, scale);
-    const QImage first = picture(1, scale).toImage();
-    const QImage second = picture(2, scale).toImage();
+    const QImage first = pictureImage(1, scale);
+    const QImage second = pictureImage(2, scale);
     QCOMPARE(second.size(), first.size().transposed());
     int wrong = 0;
     for (int y = 0; y < second.height(); ++y) {
@@ -810,8 +810,8 @@ void TestDensity::flickerColourRule_data()
 void TestDensity::flickerColourRule()
 {
     QFETCH(qreal, scale);
-    const QImage first = picture(1, scale).toImage();
-    const QImage second = picture(2, scale).toImage();
+    const QImage first = pictureImage(1, scale);
+    const QImage second = pictureImage(2, scale);
     const QPoint firstAt(qRound(224 * scale), qRound(16 * scale));
     const QPoint secondAt(qRound(224 * scale), qRound(12 * scale));
     const QRect both = QRect(firstAt, first.size()) & QRect(secondAt, second.size());
