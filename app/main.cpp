@@ -5,11 +5,15 @@
 #include "singleinstance.h"
 #include "startup.h"
 #include "style.h"
+#include "threads.h"
 
 #include <QApplication>
 
 int main(int argc, char *argv[])
 {
+    if (!dormivista::reserveThreads()) {
+        return 1;
+    }
     dormivista::Startup startup(argc, argv, DORMIVISTA_VERSION);
     QApplication &app = startup.application();
     dormivista::SingleInstance instance(QStringLiteral(DORMIVISTA_APP_ID));
