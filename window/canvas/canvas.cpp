@@ -64,16 +64,16 @@ QRect toDevice(const QRect &logical, qreal ratio)
         QPoint(at(logical.left() + logical.width()) - 1, at(logical.top() + logical.height()) - 1));
 }
 
-// The logical rectangle whose repaint covers the given device pixels, however Qt rounds its
-// corners to the device's pixels: outwards, and at a fractional ratio one logical pixel more
-// on every side.
+// The logical rectangle whose repaint covers the given device pixels: outwards. Qt maps a
+// repainted rectangle to device pixels by rounding its corners (or its corner and its size) to
+// the nearest device pixel; a logical edge at or beyond a device pixel's edge never rounds to
+// the inside of that pixel, so the rectangle covers them at every ratio with none to spare.
 QRect toLogical(const QRect &device, qreal ratio)
 {
-    const int margin = ratio == std::floor(ratio) ? 0 : 1;
-    return QRect(QPoint(int(std::floor(device.left() / ratio)) - margin,
-                        int(std::floor(device.top() / ratio)) - margin),
-                 QPoint(int(std::ceil((device.right() + 1) / ratio)) - 1 + margin,
-                        int(std::ceil((device.bottom() + 1) / ratio)) - 1 + margin));
+    return QRect(
+        QPoint(int(std::floor(device.left() / ratio)), int(std::floor(device.top() / ratio))),
+        QPoint(int(std::ceil((device.right() + 1) / ratio)) - 1,
+               int(std::ceil((device.bottom() + 1) / ratio)) - 1));
 }
 
 // The device pixels that a logical rectangle can reach, however it is rounded.
