@@ -3,13 +3,15 @@
 
 #include "threads.h"
 
+#include "say.h"
+
 #include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -25,9 +27,7 @@ constexpr int kQtThreads = 3;
 
 void sayNoThread()
 {
-    std::fputs("dormivista: cannot start a thread: the system's limits leave no room for one\n",
-               stderr);
-    std::fflush(stderr);
+    say(std::string_view("cannot start a thread: the system's limits leave no room for one"));
 }
 
 // Whether kQtThreads threads can run at the same time. Each waits until all have started;
