@@ -8,7 +8,6 @@
 #include <bit>
 #include <cmath>
 #include <numbers>
-#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -372,18 +371,9 @@ IndexedImage drawMandala(Grid grid)
             }
         }
     };
-    // The window draws this picture before it first shows, so the rows are shared out among
-    // the cores; each pixel depends on nothing but its own place, whichever thread draws it.
-    const int bands = std::clamp(static_cast<int>(std::thread::hardware_concurrency()), 1, 4);
-    std::vector<std::thread> helpers;
-    for (int band = 1; band < bands; ++band) {
-        helpers.emplace_back(drawRows, image.height() * band / bands,
-                             image.height() * (band + 1) / bands);
-    }
-    drawRows(0, image.height() / bands);
-    for (std::thread &helper : helpers) {
-        helper.join();
-    }
+    // On the thread that asks: the window takes this picture drawn at build time for the
+    // common scales and draws it itself only at an uncommon one.
+    drawRows(0, image.height());
     return image;
 }
 

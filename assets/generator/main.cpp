@@ -3,7 +3,10 @@
 
 // Writes the pictures and the window icon into the folder given as the first argument:
 // Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme.
-// With --previews DIR it also writes PNG renderings of every picture into DIR.
+// With --scales 125,150,... it also writes the four pictures drawn at each of those device
+// pixel ratios (in hundredths) as <hundredths>/Image1.png ... Image4.png, so that the window
+// need not draw them at start on the screens most desktops offer. With --previews DIR it
+// also writes PNG renderings of every picture into DIR.
 
 #include "bmp.h"
 #include "drawings.h"
@@ -11,10 +14,12 @@
 #include <QImage>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -70,6 +75,57 @@ QImage toQImage(const RgbaImage &image)
     return out;
 }
 
+// The picture in its colour table, as the window takes it: 8 bits a pixel, the table's
+// colours in order.
+QImage toIndexed(const IndexedImage &image, const Palette &palette)
+{
+    QImage out(image.width(), image.height(), QImage::Format_Indexed8);
+    QList<QRgb> table;
+    for (const dormivista::Rgb &entry : palette) {
+        table.append(qRgb(entry.red, entry.green, entry.blue));
+    }
+    out.setColorTable(table);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = out.scanLine(y);
+        for (int x = 0; x < image.width(); ++x) {
+            line[x] = image.at(x, y);
+        }
+    }
+    return out;
+}
+
+// The four pictures drawn at `hundredths` / 100 device pixels per design pixel.
+bool writeScaled(const std::filesystem::path &dir, int hundredths)
+{
+    const Grid grid(hundredths / 100.0);
+    const std::filesystem::path folder = dir / std::to_string(hundredths);
+    std::filesystem::create_directories(folder);
+    const Palette &p16 = standardPalette16();
+    const IndexedImage flicker = drawFlicker(grid);
+    bool ok = writePng(folder / "Image1.png", toIndexed(flicker, p16));
+    ok = writePng(folder / "Image2.png", toIndexed(mirrorFlicker(flicker), p16)) && ok;
+    ok = writePng(folder / "Image3.png", toIndexed(drawFlash(grid), p16)) && ok;
+    ok = writePng(folder / "Image4.png", toIndexed(drawMandala(grid), standardPalette256())) && ok;
+    return ok;
+}
+
+// "125,150" as {125, 150}; empty where an entry is not a ratio above 1 in hundredths.
+std::vector<int> scales(std::string_view list)
+{
+    std::vector<int> out;
+    while (!list.empty()) {
+        const std::size_t comma = list.find(',');
+        const std::string entry(list.substr(0, comma));
+        const int value = std::atoi(entry.c_str());
+        if (value <= 100 || std::to_string(value) != entry) {
+            return {};
+        }
+        out.push_back(value);
+        list = comma == std::string_view::npos ? std::string_view() : list.substr(comma + 1);
+    }
+    return out;
+}
+
 struct Pictures
 {
     IndexedImage flicker1 = drawFlicker();
@@ -120,20 +176,39 @@ bool writePreviews(const Pictures &p, const std::filesystem::path &dir)
 
 int main(int argc, char **argv)
 {
-    if (argc != 2 && !(argc == 4 && std::string_view(argv[2]) == "--previews")) {
-        std::fprintf(stderr, "usage: %s OUTPUT-DIR [--previews PREVIEW-DIR]\n", argv[0]);
+    const char *previews = nullptr;
+    std::vector<int> scaled;
+    bool usage = argc < 2;
+    for (int i = 2; i + 1 < argc; i += 2) {
+        const std::string_view option = argv[i];
+        if (option == "--previews") {
+            previews = argv[i + 1];
+        } else if (option == "--scales") {
+            scaled = scales(argv[i + 1]);
+            usage = usage || scaled.empty();
+        } else {
+            usage = true;
+        }
+    }
+    if (usage || argc % 2 != 0) {
+        std::fprintf(stderr, "usage: %s OUTPUT-DIR [--scales 125,150,...] [--previews DIR]\n",
+                     argv[0]);
         return 2;
     }
     const Pictures pictures;
     std::filesystem::create_directories(argv[1]);
-    if (!writeAssets(pictures, argv[1])) {
+    bool ok = writeAssets(pictures, argv[1]);
+    for (const int hundredths : scaled) {
+        ok = writeScaled(argv[1], hundredths) && ok;
+    }
+    if (!ok) {
         std::fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[1]);
         return 1;
     }
-    if (argc == 4) {
-        std::filesystem::create_directories(argv[3]);
-        if (!writePreviews(pictures, argv[3])) {
-            std::fprintf(stderr, "%s: cannot write into %s\n", argv[0], argv[3]);
+    if (previews) {
+        std::filesystem::create_directories(previews);
+        if (!writePreviews(pictures, previews)) {
+            std::fprintf(stderr, "%s: cannot write into %s\n", argv[0], previews);
             return 1;
         }
     }

@@ -26,12 +26,14 @@
 
 #include "elements.h"
 #include "mainwindow.h"
-#include "pictures.h"
 #include "style.h"
+#include "threads.h"
 #include "ticksource.h"
 
 #include <QAbstractButton>
+#include <QPainter>
 #include <QTimer>
+#include <QWidget>
 
 #include <atomic>
 #include <cerrno>
@@ -203,12 +205,15 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     std::atexit(report);
     std::at_quick_exit(report);
 
+    // Set up as the program's main() does.
+    if (!dormivista::reserveThreads()) {
+        return 1;
+    }
     ProbeApplication app(argc, argv);
     run.app = &app;
     run.period = 1ms * (extra ? dormivista::kExtraInterval : dormivista::kNormalInterval);
     app.reserve(std::size_t(seconds * 1000 / (extra ? 20 : 40) + 16));
 
-    // Set up as the program's main() does.
     QApplication::setApplicationName(QStringLiteral("Dormivista"));
     QApplication::setApplicationDisplayName(QStringLiteral("Dormivista"));
     QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
@@ -244,6 +249,33 @@ int runChild(int argc, char **argv, bool extra, int seconds)
     report();
     run.app = nullptr;
     return code;
+}
+
+// The floor of a start: the smallest Qt Widgets program with a window of the same size, which
+// paints one text and ends after its first frame, spawned and measured the same way.
+class TextWindow : public QWidget
+{
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).drawText(rect(), Qt::AlignCenter, QStringLiteral("Dormivista"));
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    }
+};
+
+int runFloor(int argc, char **argv)
+{
+    const char *spawned = std::getenv(kOriginVariable);
+    const auto origin = Clock::time_point(Nanoseconds(spawned ? std::atoll(spawned) : nowNs()));
+    ProbeApplication app(argc, argv);
+    TextWindow window;
+    window.resize(724, 308);
+    window.show();
+    app.exec();
+    if (const auto frame = app.firstFrame()) {
+        std::printf("RESULT startup=%g\n", milliseconds(*frame - origin));
+    }
+    return 0;
 }
 
 using Figures = std::map<std::string, double>;
@@ -355,8 +387,68 @@ void putFrames(Figures &figures, const std::string &prefix, const FrameFigures &
     }
 }
 
+// Spawns this program with the given arguments, the spawn's moment in its environment, and
+// returns what it printed. onOutput sees the output so far after each read.
+std::string spawnSelf(const char *self, std::vector<std::string> arguments,
+                      const std::function<void(const std::string &)> &onOutput, int *status)
+{
+    int out[2];
+    if (pipe(out) != 0) {
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    const std::string origin = std::string(kOriginVariable) + '=' + std::to_string(nowNs());
+    std::vector<char *> env;
+    for (char **e = environ; *e; ++e) {
+        env.push_back(*e);
+    }
+    env.push_back(const_cast<char *>(origin.c_str()));
+    env.push_back(nullptr);
+    arguments.insert(arguments.begin(), self);
+    std::vector<char *> args;
+    for (std::string &argument : arguments) {
+        args.push_back(argument.data());
+    }
+    args.push_back(nullptr);
+    pid_t child = 0;
+    const int spawned = posix_spawn(&child, self, &actions, nullptr, args.data(), env.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out[1]);
+    std::string output;
+    char buffer[4096];
+    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
+        if (n > 0) {
+            output.append(buffer, std::size_t(n));
+            onOutput(output);
+        } else if (errno != EINTR) {
+            break;
+        }
+    }
+    close(out[0]);
+    *status = -1;
+    if (spawned == 0) {
+        waitpid(child, status, 0);
+    }
+    return spawned == 0 ? output : std::string();
+}
+
+// The floor's start-up, ms, or a negative number where it gave none.
+double floorStartup(const char *self)
+{
+    int status = 0;
+    const std::string output = spawnSelf(self, {"--floor"}, [](const std::string &) {}, &status);
+    const auto line = output.rfind("RESULT startup=");
+    return line == std::string::npos ? -1 : std::atof(output.c_str() + line + 15);
+}
+
 bool runScenario(const char *self, Scenario &scenario, int seconds)
 {
+    // The floor of the start first, on the same display a moment before.
+    const double floorStart = floorStartup(self);
+
     const auto period =
         1ms * (scenario.extra ? dormivista::kExtraInterval : dormivista::kNormalInterval);
     const std::vector<pid_t> spinners = scenario.loaded ? startLoad() : std::vector<pid_t>{};
@@ -373,58 +465,28 @@ bool runScenario(const char *self, Scenario &scenario, int seconds)
     KernelLimit limit;
     std::thread limitThread([&] { limit = kernelLimit(period, stop, fillFloor); });
 
-    int out[2];
-    if (pipe(out) != 0) {
-        return false;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    const std::string secondsText = std::to_string(seconds);
-    const std::string origin = std::string(kOriginVariable) + '=' + std::to_string(nowNs());
-    std::vector<char *> env;
-    for (char **e = environ; *e; ++e) {
-        env.push_back(*e);
-    }
-    env.push_back(const_cast<char *>(origin.c_str()));
-    env.push_back(nullptr);
-    char *args[] = {const_cast<char *>(self), const_cast<char *>("--child"),
-                    const_cast<char *>(scenario.extra ? "extra" : "normal"),
-                    const_cast<char *>(secondsText.c_str()), nullptr};
-    pid_t child = 0;
-    const int spawned = posix_spawn(&child, self, &actions, nullptr, args, env.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(out[1]);
-
-    std::string output;
     std::uint32_t window = 0;
-    char buffer[4096];
-    for (ssize_t n; spawned == 0 && (n = read(out[0], buffer, sizeof buffer)) != 0;) {
-        if (n > 0) {
-            output.append(buffer, std::size_t(n));
-        } else if (errno != EINTR) {
-            break;
-        }
-        const auto line = output.find("WINDOW ");
-        if (!window && line != std::string::npos && output.find('\n', line) != std::string::npos) {
-            window = std::uint32_t(std::strtoul(output.c_str() + line + 7, nullptr, 10));
-#ifdef CADENCE_HAVE_DAMAGE
-            observer.watch(window);
-#endif
-        }
-    }
-    close(out[0]);
     int status = 0;
-    if (spawned == 0) {
-        waitpid(child, &status, 0);
-    }
+    const std::string output = spawnSelf(
+        self, {"--child", scenario.extra ? "extra" : "normal", std::to_string(seconds)},
+        [&](const std::string &sofar) {
+            const auto line = sofar.find("WINDOW ");
+            if (!window && line != std::string::npos &&
+                sofar.find('\n', line) != std::string::npos) {
+                window = std::uint32_t(std::strtoul(sofar.c_str() + line + 7, nullptr, 10));
+#ifdef CADENCE_HAVE_DAMAGE
+                observer.watch(window);
+#endif
+            }
+        },
+        &status);
+    const bool spawned = !output.empty();
     stop = true;
     limitThread.join();
     stopLoad(spinners);
 
     const auto line = output.rfind("RESULT");
-    if (spawned != 0 || line == std::string::npos) {
+    if (!spawned || line == std::string::npos) {
         std::fprintf(stderr, "bench_cadence: the %s run gave no figures (status %d)\n",
                      scenario.name.c_str(), status);
         return false;
@@ -432,6 +494,9 @@ bool runScenario(const char *self, Scenario &scenario, int seconds)
     Figures &figures = scenario.figures;
     figures = parse(output.substr(line, output.find('\n', line) - line));
     figures["exit_code"] = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (floorStart > 0) {
+        figures["floor_startup"] = floorStart;
+    }
     const Summary kernel = summarise(limit.lateness);
     figures["limit_median"] = kernel.median;
     figures["limit_p99"] = kernel.p99;
@@ -554,7 +619,16 @@ void printTable(const std::vector<Scenario> &scenarios, int seconds)
         {"process: peak RSS, MB", [](const Figures &f) { return fixed(f.at("rss"), 1); },
          "<= 45 at 96 dpi, <= 70 at 192 dpi"},
         {"process: start-up, spawn to first frame flushed, ms",
-         [](const Figures &f) { return optional(f, "startup", 1); }, "<= 150"},
+         [](const Figures &f) { return optional(f, "startup", 1); }, ""},
+        {"process: the same of a minimal Qt window (the floor), ms",
+         [](const Figures &f) { return optional(f, "floor_startup", 1); }, ""},
+        {"process: start-up / the floor's",
+         [](const Figures &f) {
+             return f.count("startup") && f.count("floor_startup")
+                        ? fixed(f.at("startup") / f.at("floor_startup"), 2)
+                        : "-";
+         },
+         "<= 1.5"},
         {"process: time limit late by, ms",
          [](const Figures &f) { return optional(f, "time_limit", 3); }, ""},
         {"process: exit code", [](const Figures &f) { return fixed(f.at("exit_code"), 0); }, "0"},
@@ -601,6 +675,9 @@ void printTable(const std::vector<Scenario> &scenarios, int seconds)
 
 int main(int argc, char **argv)
 {
+    if (argc >= 2 && std::strcmp(argv[1], "--floor") == 0) {
+        return runFloor(argc, argv);
+    }
     if (argc >= 4 && std::strcmp(argv[1], "--child") == 0) {
         return runChild(argc, argv, std::strcmp(argv[2], "extra") == 0, std::atoi(argv[3]));
     }

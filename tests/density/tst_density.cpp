@@ -109,6 +109,30 @@ int grabInto(const QString &folder, int argc, char **argv)
 // The scales of 96, 120, 144, 168 and 192 dpi.
 constexpr qreal kScales[] = {1.0, 1.25, 1.5, 1.75, 2.0};
 
+// Each picture's size at 96 dpi.
+const std::map<int, QSize> kNatural = {
+    {1, {255, 256}}, {2, {256, 255}}, {3, {680, 255}}, {4, {213, 208}}};
+
+// The first pixel in which two pictures differ, as text.
+QString firstDifference(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size()) {
+        return QStringLiteral("sizes differ");
+    }
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y)) {
+                return QStringLiteral("pixel (%1, %2): %3 against %4")
+                    .arg(x)
+                    .arg(y)
+                    .arg(a.pixel(x, y), 8, 16)
+                    .arg(b.pixel(x, y), 8, 16);
+            }
+        }
+    }
+    return QStringLiteral("the same pixels");
+}
+
 // Reads what a child run wrote into the folder.
 Shot readShot(qreal scale, const QTemporaryDir &folder)
 {
@@ -462,6 +486,8 @@ private slots:
     void picturesFillTheirElements();
     void picturesAtDevicePixels_data();
     void picturesAtDevicePixels();
+    void builtPictures_data();
+    void builtPictures();
     void flickerMirror_data();
     void flickerMirror();
     void flickerColourRule_data();
@@ -736,10 +762,8 @@ void TestDensity::picturesAtDevicePixels_data()
     QTest::addColumn<qreal>("scale");
     QTest::addColumn<int>("number");
     QTest::addColumn<QSize>("size");
-    const std::map<int, QSize> natural = {
-        {1, {255, 256}}, {2, {256, 255}}, {3, {680, 255}}, {4, {213, 208}}};
     for (const qreal scale : kScales) {
-        for (const auto &[number, size] : natural) {
+        for (const auto &[number, size] : kNatural) {
             QTest::addRow("Image%d at %g", number, scale)
                 << scale << number
                 << QSize(qRound(size.width() * scale), qRound(size.height() * scale));
@@ -755,10 +779,10 @@ void TestDensity::picturesAtDevicePixels()
     QFETCH(qreal, scale);
     QFETCH(int, number);
     QFETCH(QSize, size);
-    const QPixmap pixmap = picture(number, scale);
-    QCOMPARE(pixmap.size(), size);
-    QCOMPARE(pixmap.devicePixelRatio(), scale);
-    const QImage image = pixmap.toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage image = pictureImage(number, scale);
+    QCOMPARE(image.size(), size);
+    QCOMPARE(image.devicePixelRatio(), scale);
+    QCOMPARE(image.format(), QImage::Format_RGB32);
     const QImage stored = QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number));
     const QList<QRgb> colours = stored.colorTable();
     QVERIFY(!colours.isEmpty());
@@ -775,6 +799,51 @@ void TestDensity::picturesAtDevicePixels()
     }
 }
 
+void TestDensity::builtPictures_data()
+{
+    QTest::addColumn<int>("number");
+    QTest::addColumn<qreal>("ratio");
+    QTest::addColumn<bool>("built");
+    for (const int hundredths : {DORMIVISTA_PICTURE_SCALES}) {
+        for (int number = 1; number <= 4; ++number) {
+            QTest::addRow("Image%d at %d %%", number, hundredths)
+                << number << hundredths / 100.0 << true;
+        }
+    }
+    // Ratios a desktop rarely offers: drawn when asked for.
+    for (const qreal ratio : {1.1, 4.0 / 3}) {
+        for (int number = 1; number <= 4; ++number) {
+            QTest::addRow("Image%d at %g, not built", number, ratio) << number << ratio << false;
+        }
+    }
+}
+
+// The build drew each picture for the common ratios; what it drew is what the window draws at
+// that ratio itself, pixel for pixel, so that the two cannot drift apart; and the picture the
+// window takes for a ratio is the built one where there is one, else drawn at that ratio.
+void TestDensity::builtPictures()
+{
+    QFETCH(int, number);
+    QFETCH(qreal, ratio);
+    QFETCH(bool, built);
+    const QImage stored = builtPicture(number, ratio);
+    QCOMPARE(!stored.isNull(), built);
+    const QImage drawn = drawnPicture(number, ratio);
+    const QImage taken = pictureImage(number, ratio);
+    QCOMPARE(taken.devicePixelRatio(), ratio);
+    QCOMPARE(taken.format(), QImage::Format_RGB32);
+    QCOMPARE(taken.size(), QSize(qRound(kNatural.at(number).width() * ratio),
+                                 qRound(kNatural.at(number).height() * ratio)));
+    if (built) {
+        QCOMPARE(stored.format(), drawn.format());
+        QCOMPARE(stored.devicePixelRatio(), drawn.devicePixelRatio());
+        QVERIFY2(stored == drawn, qPrintable(firstDifference(stored, drawn)));
+        QVERIFY(taken == stored);
+    } else {
+        QVERIFY2(taken == drawn, qPrintable(firstDifference(taken, drawn)));
+    }
+}
+
 void TestDensity::flickerMirror_data()
 {
     flickerCentre_data();
@@ -785,8 +854,8 @@ void TestDensity::flickerMirror_data()
 void TestDensity::flickerMirror()
 {
     QFETCH(qreal, scale);
-    const QImage first = picture(1, scale).toImage();
-    const QImage second = picture(2, scale).toImage();
+    const QImage first = pictureImage(1, scale);
+    const QImage second = pictureImage(2, scale);
     QCOMPARE(second.size(), first.size().transposed());
     int wrong = 0;
     for (int y = 0; y < second.height(); ++y) {
@@ -810,8 +879,8 @@ void TestDensity::flickerColourRule_data()
 void TestDensity::flickerColourRule()
 {
     QFETCH(qreal, scale);
-    const QImage first = picture(1, scale).toImage();
-    const QImage second = picture(2, scale).toImage();
+    const QImage first = pictureImage(1, scale);
+    const QImage second = pictureImage(2, scale);
     const QPoint firstAt(qRound(224 * scale), qRound(16 * scale));
     const QPoint secondAt(qRound(224 * scale), qRound(12 * scale));
     const QRect both = QRect(firstAt, first.size()) & QRect(secondAt, second.size());

@@ -87,6 +87,7 @@ private slots:
     void shownMatchesFreshRender_data();
     void shownMatchesFreshRender();
     void oneRectanglePerTick();
+    void startClickedAtOnce();
 
 private:
     // Runs one tick as the tick timer does, through its signal, and lets the event loop run
@@ -223,6 +224,37 @@ void TestFrames::oneRectanglePerTick()
         }
     }
     QCOMPARE(painted, kCycleLength - 1);
+}
+
+// The start button clicked the moment the window is shown, before the canvas has drawn what
+// only the exercise shows: the exercise starts with that click, and every frame after it
+// holds its pictures and lines, none drawn late.
+void TestFrames::startClickedAtOnce()
+{
+    m_form = std::make_unique<MainWindow>([this] { return m_now; });
+    m_form->show();
+    auto *start = m_form->findChild<QAbstractButton *>(QStringLiteral("Button3"));
+    m_timer = m_form->findChild<TickSource *>(QStringLiteral("Timer1"));
+    m_canvas = m_form->findChild<Canvas *>(QStringLiteral("TabSheet1"));
+    QVERIFY(start && m_timer && m_canvas);
+    QVERIFY2(!m_canvas->isPrepared(), "the canvas drew everything before it was shown");
+    m_canvas->installEventFilter(&m_recorder);
+    start->click();
+    QVERIFY(m_canvas->isPrepared());
+    QVERIFY(m_form->model().tickTimer.enabled);
+    QVERIFY(!m_form->model().startPicture.visible);
+    m_timer->apply(false, 0);
+    QVERIFY(QTest::qWaitForWindowExposed(m_form.get()));
+    int painted = 0;
+    for (int n = 1; n <= kCycleLength; ++n) {
+        painted += int(tick(n % 23 == 7).size());
+        const QString difference = firstDifference(
+            shown(), m_form->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        QVERIFY2(difference.isEmpty(),
+                 qPrintable(QStringLiteral("tick %1: %2").arg(n).arg(difference)));
+    }
+    QCOMPARE(painted, kCycleLength - 1);
+    QCOMPARE(m_canvas->linesDrawnLate(), 0);
 }
 
 QTEST_MAIN(TestFrames)

@@ -111,9 +111,8 @@ public:
     // Changes the model, then lets the canvas repaint what it finds changed.
     void change(const std::function<void(Elements &)> &change)
     {
-        const Elements before = m_model;
         change(m_model);
-        m_canvas.updateChanged(before, m_model);
+        m_canvas.updateChanged(m_model);
         QCoreApplication::sendPostedEvents();
         QCoreApplication::processEvents();
     }
@@ -274,8 +273,7 @@ void TestCanvas::drawing()
         break;
     case Drawn::FillsOverPicture:
     case Drawn::PictureShowsThrough: {
-        const QImage picture =
-            dormivista::picture(1).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage picture = dormivista::pictureImage(1);
         for (const QPoint corner : {bounds.topLeft(), bounds.bottomRight()}) {
             QVERIFY2(picture.pixel(corner) != kCream, "the picture is cream there");
             const QRgb expected = drawn == Drawn::FillsOverPicture ? kCream : picture.pixel(corner);
@@ -307,8 +305,7 @@ void TestCanvas::rows()
              "the element reaches beyond the tab page");
     if (const auto *picture = std::get_if<CanvasPicture>(&element.kind)) {
         QCOMPARE(QLatin1StringView(element.name), QStringLiteral("Image%1").arg(picture->number));
-        const QPixmap pixmap = dormivista::picture(picture->number);
-        QVERIFY(!pixmap.isNull());
+        QVERIFY(!dormivista::pictureImage(picture->number).isNull());
         return;
     }
     const auto &label = std::get<CanvasLabel>(element.kind);

@@ -136,6 +136,8 @@ void TestWindow::initTestCase()
 {
     registerMissingFonts();
     useClassicStyle();
+    // As main() sets it for every window of the program.
+    QApplication::setWindowIcon(programIcon());
 }
 
 void TestWindow::init()
@@ -537,7 +539,7 @@ void TestWindow::escapeEnds()
 void TestWindow::pixels()
 {
     const QRgb cream = rgbOf(Color::clCream);
-    const QImage start = picture(4).toImage();
+    const QImage start = pictureImage(4);
     QImage shot = grabbed();
     QCOMPARE(shot.pixel(3, 300), cream);
     QCOMPARE(shot.pixel(onTab(20, 200)), cream);
@@ -553,7 +555,7 @@ void TestWindow::pixels()
     QTest::mouseClick(child("Button3"), Qt::LeftButton);
     emit timer("Timer1")->tick();
     shot = grabbed();
-    const QImage flicker = picture(1).toImage();
+    const QImage flicker = pictureImage(1);
     for (const QPoint at : {QPoint(0, 0), QPoint(254, 0), QPoint(0, 248), QPoint(254, 248),
                             QPoint(127, 124), QPoint(30, 200)}) {
         QCOMPARE(shot.pixel(onTab(224, 16) + at), flicker.pixel(at));
@@ -574,7 +576,7 @@ void TestWindow::flashCoversTheTab()
     QVERIFY(m_form->model().flash.visible);
     QVERIFY(!m_form->model().cornerBottomLeft.caption.empty());
     const QImage shot = grabbed();
-    const QImage flash = picture(3).toImage();
+    const QImage flash = pictureImage(3);
     for (const QPoint at : {QPoint(0, 0), QPoint(679, 0), QPoint(0, 254), QPoint(679, 254),
                             QPoint(100, 10), QPoint(500, 230), QPoint(340, 127)}) {
         QCOMPARE(shot.pixel(onTab(8, 0) + at), flash.pixel(at));

@@ -64,16 +64,16 @@ QRect toDevice(const QRect &logical, qreal ratio)
         QPoint(at(logical.left() + logical.width()) - 1, at(logical.top() + logical.height()) - 1));
 }
 
-// The logical rectangle whose repaint covers the given device pixels, however Qt rounds its
-// corners to the device's pixels: outwards, and at a fractional ratio one logical pixel more
-// on every side.
+// The logical rectangle whose repaint covers the given device pixels: outwards. Qt maps a
+// repainted rectangle to device pixels by rounding its corners (or its corner and its size) to
+// the nearest device pixel; a logical edge at or beyond a device pixel's edge never rounds to
+// the inside of that pixel, so the rectangle covers them at every ratio with none to spare.
 QRect toLogical(const QRect &device, qreal ratio)
 {
-    const int margin = ratio == std::floor(ratio) ? 0 : 1;
-    return QRect(QPoint(int(std::floor(device.left() / ratio)) - margin,
-                        int(std::floor(device.top() / ratio)) - margin),
-                 QPoint(int(std::ceil((device.right() + 1) / ratio)) - 1 + margin,
-                        int(std::ceil((device.bottom() + 1) / ratio)) - 1 + margin));
+    return QRect(
+        QPoint(int(std::floor(device.left() / ratio)), int(std::floor(device.top() / ratio))),
+        QPoint(int(std::ceil((device.right() + 1) / ratio)) - 1,
+               int(std::ceil((device.bottom() + 1) / ratio)) - 1));
 }
 
 // The device pixels that a logical rectangle can reach, however it is rounded.
@@ -90,37 +90,114 @@ Canvas::Canvas(const Elements &model, QWidget *parent, std::span<const CanvasEle
       m_shown(model)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    // Between two turns of the event loop: a paint or a click waits for one piece at most.
+    m_preparing.setInterval(0);
+    connect(&m_preparing, &QTimer::timeout, this,
+            [this] { prepareSome(std::chrono::milliseconds(2)); });
     prepare(devicePixelRatioF(), palette().color(QPalette::WindowText));
 }
 
 void Canvas::prepare(qreal ratio, const QColor &windowText)
 {
     // Lines drawn again for another screen or colour are drawn late, like those the
-    // repertoire did not name.
+    // repertoire did not name, and drawn at once: the exercise may be running.
     const bool again = m_prepared;
     m_prepared = true;
     m_ratio = ratio;
     m_windowText = windowText;
+    m_pending.clear();
     const Repertoire repertoire(m_model.upperPhrase.font.dpi());
     for (std::size_t i = 0; i < m_elements.size(); ++i) {
         const CanvasElement &element = m_elements[i];
         Drawn &drawn = m_drawn[i];
         drawn = Drawn();
         drawn.bounds = toDevice(element.bounds, ratio);
-        if (const auto *picture = std::get_if<CanvasPicture>(&element.kind)) {
-            drawn.picture = pictureImage(picture->number, ratio);
-            drawn.picture.setDevicePixelRatio(1);
+        if (std::holds_alternative<CanvasPicture>(element.kind)) {
+            m_pending.push_back({i, std::nullopt});
             continue;
         }
         const auto &kind = std::get<CanvasLabel>(element.kind);
-        const std::span<const Label> states = repertoire.shown(kind.label);
-        for (const Label &state : states) {
-            line(i, state);
+        for (const Label &state : repertoire.shown(kind.label)) {
+            m_pending.push_back({i, state});
         }
     }
-    if (!again) {
-        m_drawnLate = 0;
+    // What the first frame shows goes first.
+    const auto shownNow = [this](const Piece &piece) {
+        const CanvasElement &element = m_elements[piece.index];
+        if (!visible(element, m_model)) {
+            return false;
+        }
+        const auto *kind = std::get_if<CanvasLabel>(&element.kind);
+        const Label *now = kind ? &(m_model.*kind->label) : nullptr;
+        return !now || (now->caption == piece.state->caption && now->font == piece.state->font);
+    };
+    std::stable_partition(m_pending.begin(), m_pending.end(), shownNow);
+    const auto later = std::find_if_not(m_pending.begin(), m_pending.end(), shownNow);
+    std::for_each(m_pending.begin(), later, [this](const Piece &piece) { draw(piece); });
+    m_pending.erase(m_pending.begin(), later);
+    if (again) {
+        m_drawnLate +=
+            int(std::count_if(m_pending.begin(), m_pending.end(), [](const Piece &piece) {
+                return piece.state && piece.state->visible && !piece.state->caption.empty();
+            }));
+        prepareAll();
     }
+}
+
+void Canvas::prepareSome(std::chrono::microseconds budget)
+{
+    const auto until = std::chrono::steady_clock::now() + budget;
+    do {
+        if (m_pending.empty()) {
+            m_preparing.stop();
+            return;
+        }
+        draw(m_pending.front());
+        m_pending.erase(m_pending.begin());
+    } while (std::chrono::steady_clock::now() < until);
+}
+
+void Canvas::prepareAll()
+{
+    for (const Piece &piece : m_pending) {
+        draw(piece);
+    }
+    m_pending.clear();
+    m_preparing.stop();
+}
+
+void Canvas::draw(const Piece &piece)
+{
+    const CanvasElement &element = m_elements[piece.index];
+    if (const auto *kind = std::get_if<CanvasPicture>(&element.kind)) {
+        Drawn &drawn = m_drawn[piece.index];
+        if (drawn.picture.isNull()) {
+            drawn.picture = pictureImage(kind->number, m_ratio);
+            drawn.picture.setDevicePixelRatio(1);
+        }
+    } else if (piece.state->visible && !piece.state->caption.empty() &&
+               !findLine(piece.index, *piece.state)) {
+        drawLine(piece.index, *piece.state);
+    }
+}
+
+const QImage &Canvas::picture(std::size_t index)
+{
+    Drawn &drawn = m_drawn[index];
+    if (drawn.picture.isNull()) {
+        ++m_drawnLate;
+        draw({index, std::nullopt});
+    }
+    return drawn.picture;
+}
+
+const LineImage *Canvas::findLine(std::size_t index, const Label &label) const
+{
+    const std::vector<Line> &lines = m_drawn[index].lines;
+    const auto found = std::find_if(lines.begin(), lines.end(), [&](const Line &line) {
+        return line.state.caption == label.caption && line.state.font == label.font;
+    });
+    return found == lines.end() ? nullptr : &found->image;
 }
 
 const LineImage &Canvas::line(std::size_t index, const Label &label)
@@ -129,22 +206,26 @@ const LineImage &Canvas::line(std::size_t index, const Label &label)
     if (!label.visible || label.caption.empty()) {
         return none;
     }
-    Drawn &drawn = m_drawn[index];
-    const auto sameLooks = [&](const Line &line) {
-        return line.state.caption == label.caption && line.state.font == label.font;
-    };
-    const auto found = std::find_if(drawn.lines.begin(), drawn.lines.end(), sameLooks);
-    if (found != drawn.lines.end()) {
-        return found->image;
+    if (const LineImage *found = findLine(index, label)) {
+        return *found;
     }
     ++m_drawnLate;
+    return drawLine(index, label);
+}
+
+const LineImage &Canvas::drawLine(std::size_t index, const Label &label)
+{
+    Drawn &drawn = m_drawn[index];
     const CanvasElement &element = m_elements[index];
     const auto &kind = std::get<CanvasLabel>(element.kind);
     LineImage image = LabelLine(element.bounds, kind, label, m_windowText, this)
                           .draw(m_ratio, drawn.bounds, cream());
     // Another label may show the same letters in the same place of the pixel grid: the two
     // phrase labels both show every phrase in black. They share one image.
-    for (std::size_t other = 0; other < index && !image.isEmpty(); ++other) {
+    for (std::size_t other = 0; other < m_drawn.size() && !image.isEmpty(); ++other) {
+        if (other == index) {
+            continue;
+        }
         for (const Line &line : m_drawn[other].lines) {
             if (line.image.image == image.image) {
                 image.image = line.image.image;
@@ -156,7 +237,7 @@ const LineImage &Canvas::line(std::size_t index, const Label &label)
     return drawn.lines.back().image;
 }
 
-void Canvas::updateChanged([[maybe_unused]] const Elements &before, const Elements &after)
+void Canvas::updateChanged(const Elements &after)
 {
     // One rectangle around every pixel that may change, so that the frame reaches the window system
     // as one image rather than one per rectangle of a region, which the server may show apart.
@@ -180,7 +261,7 @@ QRect Canvas::changedPixels(std::size_t index, const Elements &before, const Ele
     const CanvasElement &element = m_elements[index];
     const Drawn &drawn = m_drawn[index];
     if (std::holds_alternative<CanvasPicture>(element.kind)) {
-        return QRect(drawn.bounds.topLeft(), drawn.picture.size()) & drawn.bounds;
+        return QRect(drawn.bounds.topLeft(), picture(index).size()) & drawn.bounds;
     }
     const auto &kind = std::get<CanvasLabel>(element.kind);
     const Label &was = before.*kind.label;
@@ -210,6 +291,9 @@ void Canvas::paintEvent(QPaintEvent *event)
     if (ratio != m_ratio) {
         prepare(ratio, m_windowText);
     }
+    if (!m_pending.empty() && !m_preparing.isActive()) {
+        m_preparing.start();
+    }
     // In device pixels, one to one, so that every copy below is a plain copy of memory.
     painter.setWorldTransform(QTransform::fromScale(1 / ratio, 1 / ratio));
     compose(painter, reach(event->rect(), ratio) & toDevice(rect(), ratio));
@@ -226,8 +310,9 @@ void Canvas::compose(QPainter &painter, const QRect &area)
     for (std::size_t i = m_elements.size(); i-- > 0;) {
         open[i] = uncovered;
         const Drawn &drawn = m_drawn[i];
-        if (!drawn.picture.isNull() && visible(m_elements[i], m_model)) {
-            uncovered -= QRect(drawn.bounds.topLeft(), drawn.picture.size()) & drawn.bounds;
+        if (std::holds_alternative<CanvasPicture>(m_elements[i].kind) &&
+            visible(m_elements[i], m_model)) {
+            uncovered -= QRect(drawn.bounds.topLeft(), picture(i).size()) & drawn.bounds;
         }
     }
     for (const QRect &rect : uncovered) {

@@ -5,7 +5,9 @@
 
 #include "drawings.h"
 
-#include <QSize>
+#include <QFile>
+
+#include <cmath>
 
 namespace dormivista {
 
@@ -28,46 +30,63 @@ QImage toImage(const drawing::IndexedImage &indexed, const drawing::Palette &pal
     return image.convertToFormat(QImage::Format_RGB32);
 }
 
-QImage drawn(int number, qreal ratio)
+// The resource the build wrote for the ratio, named by the ratio in hundredths; none for a
+// ratio that is not a whole number of hundredths.
+QString builtName(int number, qreal ratio)
 {
-    const drawing::Grid grid(ratio);
-    const drawing::Palette &palette16 = drawing::standardPalette16();
-    switch (number) {
-    case 1:
-        return toImage(drawing::drawFlicker(grid), palette16);
-    case 2:
-        return toImage(drawing::mirrorFlicker(drawing::drawFlicker(grid)), palette16);
-    case 3:
-        return toImage(drawing::drawFlash(grid), palette16);
-    default:
-        return toImage(drawing::drawMandala(grid), drawing::standardPalette256());
+    const long hundredths = std::lround(ratio * 100);
+    if (ratio == 1.0 || std::abs(ratio * 100 - double(hundredths)) > 1e-9) {
+        return {};
     }
+    return QStringLiteral(":/pictures/%1/Image%2.png").arg(hundredths).arg(number);
 }
 
 } // namespace
 
-QImage pictureImage(int number, qreal devicePixelRatio)
+QImage builtPicture(int number, qreal devicePixelRatio)
 {
-    QImage image = devicePixelRatio == 1.0
-                       ? QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number))
-                             .convertToFormat(QImage::Format_RGB32)
-                       : drawn(number, devicePixelRatio);
+    const QString name = builtName(number, devicePixelRatio);
+    if (name.isEmpty() || !QFile::exists(name)) {
+        return {};
+    }
+    QImage image = QImage(name).convertToFormat(QImage::Format_RGB32);
     image.setDevicePixelRatio(devicePixelRatio);
     return image;
 }
 
-QPixmap picture(int number, qreal devicePixelRatio)
+QImage drawnPicture(int number, qreal devicePixelRatio)
 {
-    return QPixmap::fromImage(pictureImage(number, devicePixelRatio));
+    const drawing::Grid grid(devicePixelRatio);
+    const drawing::Palette &palette16 = drawing::standardPalette16();
+    QImage image;
+    switch (number) {
+    case 1:
+        image = toImage(drawing::drawFlicker(grid), palette16);
+        break;
+    case 2:
+        image = toImage(drawing::mirrorFlicker(drawing::drawFlicker(grid)), palette16);
+        break;
+    case 3:
+        image = toImage(drawing::drawFlash(grid), palette16);
+        break;
+    default:
+        image = toImage(drawing::drawMandala(grid), drawing::standardPalette256());
+        break;
+    }
+    image.setDevicePixelRatio(devicePixelRatio);
+    return image;
 }
 
-QIcon programIcon()
+QImage pictureImage(int number, qreal devicePixelRatio)
 {
-    QIcon icon;
-    for (const int size : {32, 48, 64, 128, 256}) {
-        icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size), QSize(size, size));
+    if (devicePixelRatio == 1.0) {
+        QImage image = QImage(QStringLiteral(":/pictures/Image%1.bmp").arg(number))
+                           .convertToFormat(QImage::Format_RGB32);
+        image.setDevicePixelRatio(1.0);
+        return image;
     }
-    return icon;
+    QImage built = builtPicture(number, devicePixelRatio);
+    return built.isNull() ? drawnPicture(number, devicePixelRatio) : built;
 }
 
 } // namespace dormivista

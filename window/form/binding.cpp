@@ -42,6 +42,11 @@ void Binding::run(Handler handler)
     if (m_ended) {
         return;
     }
+    if (handler == &Exercise::start) {
+        // A click that comes before the canvas has drawn all the exercise shows starts it once
+        // it has, which is now: no frame of the exercise goes without its pictures.
+        m_widgets.canvas->prepareAll();
+    }
     const Elements before = m_exercise.elements();
     (m_exercise.*handler)();
     apply(before);
@@ -85,7 +90,7 @@ void Binding::apply(const Elements &before)
             emit exerciseStarted(std::chrono::milliseconds(after.timeLimit.interval));
         }
     }
-    m_widgets.canvas->updateChanged(before, after);
+    m_widgets.canvas->updateChanged(after);
 }
 
 void Binding::end(int exitCode)

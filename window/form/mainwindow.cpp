@@ -10,7 +10,6 @@
 #include "fixedsizekeeper.h"
 #include "helppage.h"
 #include "pagecontrol.h"
-#include "pictures.h"
 #include "placement.h"
 #include "rowbuilder.h"
 #include "screencheck.h"
@@ -85,7 +84,6 @@ MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *pa
     warnIfNotKeptOnTop();
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(form.title.toString());
-    setWindowIcon(programIcon());
     setFixedSize(form.clientSize);
     new FixedSizeKeeper(this);
     setFont(dormivista::font(form.font));

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QPainter>
+#include <QSize>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -202,6 +203,15 @@ void useTheProgramsLook()
 {
     registerMissingFonts();
     useClassicStyle();
+}
+
+QIcon programIcon()
+{
+    QIcon icon;
+    for (const int size : {32, 48, 64, 128, 256}) {
+        icon.addFile(QStringLiteral(":/icons/icon-%1.png").arg(size), QSize(size, size));
+    }
+    return icon;
 }
 
 } // namespace dormivista

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QIcon>
 #include <QProxyStyle>
 
 namespace dormivista {
@@ -34,5 +35,9 @@ void useClassicStyle();
 // the places down: the built-in faces the system lacks, registered, and the classic style.
 // Call once the application exists and before the window is made.
 void useTheProgramsLook();
+
+// The program's icon, in all the sizes it is made in: the application's, which every window
+// of it shows.
+QIcon programIcon();
 
 } // namespace dormivista

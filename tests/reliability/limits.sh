@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# SPDX-FileCopyrightText: 2026 Dormivista developers
+# SPDX-License-Identifier: GPL-3.0-or-later
+
+# Under the limits a user or a service manager may set, the program either runs and Esc ends
+# it, or says in one line why it cannot and exits 1: never a window that cannot be ended, never
+# a hang. The threads it starts are bounded, so the descriptors it needs are the same on one
+# core and on all of them: 11 (the standard three, the X connection, one wakeup for each of the
+# four threads, the two timers, and one more while Qt takes the X server's shared memory).
+#
+# Usage: limits.sh PROGRAM THREAD_REFUSAL_LIBRARY OUTPUT_FOLDER. Fails, naming the package,
+# where Xvfb or xdotool is missing.
+set -uo pipefail
+program=$1
+refusal=$2
+out=$3
+
+rm -rf "$out"
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+# shellcheck source=../xsession.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+require_x_tools Xvfb xdotool || exit 1
+# shellcheck source=../checks.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+runs=0
+pid=
+cleanup() {
+    [[ -n $pid ]] && kill -9 "$pid" 2>/dev/null
+    stop_x
+}
+trap cleanup EXIT
+start_x "$out" || exit 1
+
+# Starts the program with no descriptor of this script's beyond the standard three, after
+# running the given shell words (a ulimit), with the given environment and command prefix.
+# Usage: launch SETUP [VAR=VALUE... --] [PREFIX...]
+launch() {
+    local setup=$1 settings=()
+    shift
+    while [[ $# -gt 0 && $1 != -- ]]; do settings+=("$1"); shift; done
+    [[ ${1:-} == -- ]] && shift
+    env "${settings[@]}" DISPLAY="$X_DISPLAY" "$@" bash -c '
+        fds=(/proc/$$/fd/*)
+        for fd in "${fds[@]##*/}"; do
+            if [[ $fd -gt 2 ]]; then eval "exec $fd>&-"; fi
+        done
+        '"$setup"' || exit 99
+        exec "$0"' "$program" >"$out/program.out" 2>"$out/program.err" &
+    pid=$!
+}
+
+# The program runs under the limit: its window appears and Esc ends it with 0.
+# Usage: runs_under WHAT SETUP [PREFIX...]
+runs_under() {
+    local what=$1 setup=$2 window
+    shift 2
+    runs=$((runs + 1))
+    launch "$setup" -- "$@"
+    if ! window=$(find_window 60); then
+        wait_exit "$pid" 1
+        fail "$what: no window (exit $rc: $(head -c 300 "$out/program.err" | tr '\n' ' '))"
+        [[ $rc == running ]] && kill -9 "$pid"
+        pid=
+        return
+    fi
+    DISPLAY=$X_DISPLAY xdotool windowfocus --sync "$window" key Escape
+    wait_exit "$pid" 20
+    [[ $rc == running ]] && kill -9 "$pid"
+    pid=
+    check "$what: Esc ends the program with 0 (got $rc; $(head -c 300 "$out/program.err" | tr '\n' ' '))" \
+        test "$rc" = 0
+}
+
+# Where no thread can start, one line says so and the program exits 1, with no window.
+# Usage: refused WHAT THREADS_ALLOWED
+refused() {
+    local what=$1 allowed=$2 lines
+    runs=$((runs + 1))
+    launch true LD_PRELOAD="$refusal" DORMIVISTA_TEST_THREADS="$allowed" --
+    wait_exit "$pid" 30
+    [[ $rc == running ]] && kill -9 "$pid"
+    pid=
+    lines=$(grep -c . "$out/program.err")
+    check "$what: exit code 1 (got $rc)" test "$rc" = 1
+    check "$what: the one line of the program's own ($(head -c 300 "$out/program.err" | tr '\n' ' '))" \
+        grep -qx "dormivista: cannot start a thread: the system's limits leave no room for one" \
+        "$out/program.err"
+    check "$what: nothing else but Qt's own warning ($lines lines)" test "$lines" -le 2
+}
+
+runs_under "ulimit -v 250000" "ulimit -v 250000"
+runs_under "ulimit -v 260000" "ulimit -v 260000"
+runs_under "ulimit -n 11, every core" "ulimit -n 11"
+runs_under "ulimit -n 11, one core" "ulimit -n 11" taskset -c 0
+refused "no thread can start" 0
+refused "the threads checked start, the next does not" 3
+
+echo "$runs runs, $failures failed"
+((failures == 0))

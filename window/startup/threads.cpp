@@ -1,0 +1,80 @@
+// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+#include "threads.h"
+
+#include "say.h"
+
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
+#include <cstdlib>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
+namespace dormivista {
+
+namespace {
+
+// The X event reader, the session bus and the drawing pool.
+constexpr int kQtThreads = 3;
+
+void sayNoThread()
+{
+    say(std::string_view("cannot start a thread: the system's limits leave no room for one"));
+}
+
+// Whether kQtThreads threads can run at the same time. Each waits until all have started;
+// once they have ended, the C library keeps their stacks and gives them to the next threads.
+bool threadsCanStart()
+{
+    QSemaphore allStarted;
+    std::vector<std::unique_ptr<QThread>> probes;
+    bool started = true;
+    for (int i = 0; i < kQtThreads && started; ++i) {
+        probes.emplace_back(QThread::create([&allStarted] { allStarted.acquire(); }));
+        probes.back()->start();
+        // A thread that could not start is neither running nor finished.
+        started = probes.back()->isRunning() || probes.back()->isFinished();
+    }
+    allStarted.release(kQtThreads);
+    for (const auto &probe : probes) {
+        probe->wait();
+    }
+    return started;
+}
+
+} // namespace
+
+bool reserveThreads()
+{
+#ifdef __GLIBC__
+    // Without this every thread that allocates gets an arena of its own, 64 MB of address space
+    // each, and which of them gets one decides whether a limit of 250 MB is enough.
+    mallopt(M_ARENA_MAX, 1);
+#endif
+    if (!threadsCanStart()) {
+        sayNoThread();
+        return false;
+    }
+    QThreadPool *pool = QThreadPool::globalInstance();
+    pool->setMaxThreadCount(1);
+    pool->setExpiryTimeout(-1);
+    const auto ran = std::make_shared<QSemaphore>();
+    pool->start([ran] { ran->release(); });
+    if (!ran->tryAcquire(1, 3000)) {
+        // Three such threads ran a moment ago, yet the pool's could not start: the pool keeps
+        // waiting for it, and an ordinary exit would wait with it.
+        sayNoThread();
+        std::_Exit(1);
+    }
+    return true;
+}
+
+} // namespace dormivista
