@@ -24,8 +24,10 @@ DESKTOP_SETTINGS=(DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
     QT_QPA_PLATFORMTHEME QT_QPA_GENERIC_PLUGINS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
     QT_FONT_DPI QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI
     QT_DPI_ADJUSTMENT_POLICY QT_AUTO_SCREEN_SCALE_FACTOR QT_DEVICE_PIXEL_RATIO QT_STYLE_OVERRIDE
-    DBUS_SESSION_BUS_ADDRESS)
+    DBUS_SESSION_BUS_ADDRESS LANGUAGE)
 unset "${DESKTOP_SETTINGS[@]}"
+# The program speaks the locale's language; the scripts read its English.
+export LC_ALL=C.UTF-8
 
 # A script ended by a signal (CTest's timeout, Ctrl+C) still runs its EXIT trap, which stops
 # its X server; and start_x gives every server a watcher that ends it if the script is killed

@@ -4,6 +4,7 @@
 #include "sessionbus.h"
 
 #include "say.h"
+#include "translation.h"
 
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -121,10 +122,12 @@ SessionBus::State ask(const std::string &address)
 
 std::string SessionBus::silentLine(const std::string &address)
 {
-    return "the session bus (" + address + ") did not answer within " +
-           std::to_string(kAnswerBoundMs) +
-           " ms; going on without it: without one exercise a session and without the "
-           "desktop's screen-saver service";
+    return translate("SessionBus", "the session bus (%1) did not answer within %2 ms; going on "
+                                   "without it: without one exercise a session and without the "
+                                   "desktop's screen-saver service")
+        .arg(QString::fromStdString(address))
+        .arg(kAnswerBoundMs)
+        .toStdString();
 }
 
 SessionBus SessionBus::find()

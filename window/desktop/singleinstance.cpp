@@ -4,6 +4,7 @@
 #include "singleinstance.h"
 
 #include "say.h"
+#include "translation.h"
 
 #include "callwait.h"
 #include "launchnotice.h"
@@ -19,7 +20,6 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
 #endif
-
 
 namespace dormivista {
 
@@ -126,8 +126,8 @@ void SingleInstance::handOver(const QString &appId, const QString &path, const L
     // However the holder answers, this start is over for the launcher.
     notice.end();
     if (!answer) {
-        say(QStringLiteral("the program that holds %1 on the session bus did not answer within "
-                           "%2 s; no exercise is started")
+        say(translate("SingleInstance", "the program that holds %1 on the session bus did not "
+                                        "answer within %2 s; no exercise is started")
                 .arg(appId)
                 .arg(kAnswerTimeoutMs / 1000));
         m_handedOver = 1;
@@ -138,8 +138,8 @@ void SingleInstance::handOver(const QString &appId, const QString &path, const L
         if (!bus.interface()->isServiceRegistered(appId)) {
             return;
         }
-        say(QStringLiteral("the program that holds %1 on the session bus did not bring its "
-                           "window forward (%2); no exercise is started")
+        say(translate("SingleInstance", "the program that holds %1 on the session bus did not "
+                                        "bring its window forward (%2); no exercise is started")
                 .arg(appId, oneLine(answer->errorMessage())));
         m_handedOver = 1;
         return;
@@ -152,18 +152,19 @@ void SingleInstance::handOver(const QString &appId, const QString &path, const L
         callUntil(bus, ask, QDeadlineTimer(kAnswerTimeoutMs, Qt::PreciseTimer));
     if (!running || running->type() != QDBusMessage::ReplyMessage ||
         running->arguments().isEmpty()) {
-        say(QStringLiteral("another program holds %1 on the session bus; it was asked to bring "
-                           "its window forward, and no exercise is started")
+        say(translate("SingleInstance", "another program holds %1 on the session bus; it was "
+                                        "asked to bring its window forward, and no exercise is "
+                                        "started")
                 .arg(appId));
         m_handedOver = 1;
         return;
     }
     const bool exercising =
         qvariant_cast<QDBusVariant>(running->arguments().constFirst()).variant().toBool();
-    say(exercising ? QStringLiteral("an exercise is already running; its window is brought to "
-                                    "the front")
-                   : QStringLiteral("the program is already open; its window is brought to the "
-                                    "front"));
+    say(exercising ? translate("SingleInstance",
+                               "an exercise is already running; its window is brought to the front")
+                   : translate("SingleInstance",
+                               "the program is already open; its window is brought to the front"));
     m_handedOver = 0;
 #else
     Q_UNUSED(appId)

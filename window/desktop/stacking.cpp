@@ -4,6 +4,7 @@
 #include "stacking.h"
 
 #include "say.h"
+#include "translation.h"
 
 #include <QGuiApplication>
 
@@ -146,11 +147,13 @@ QString stackingWarning(const WindowManagerFacts &facts)
         return {};
     }
     const QString name = printableText(facts.name, kLongestNameShown);
-    const QString manager = name.isEmpty() ? QStringLiteral("the window manager")
-                                           : QStringLiteral("the window manager \"%1\"").arg(name);
-    return QStringLiteral("%1 cannot keep the window above other windows; other windows may "
-                          "cover it during the exercise")
-        .arg(manager);
+    if (name.isEmpty()) {
+        return translate("Stacking", "the window manager cannot keep the window above other "
+                                     "windows; other windows may cover it during the exercise");
+    }
+    return translate("Stacking", "the window manager \"%1\" cannot keep the window above other "
+                                 "windows; other windows may cover it during the exercise")
+        .arg(name);
 }
 
 WindowManagerFacts windowManagerFacts()

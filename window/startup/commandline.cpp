@@ -3,6 +3,10 @@
 
 #include "commandline.h"
 
+#include "translation.h"
+
+#include <QString>
+
 #include <string_view>
 
 namespace dormivista {
@@ -62,38 +66,55 @@ CommandLine readCommandLine(int argc, const char *const *argv)
 
 std::string helpText(const std::string &programName)
 {
-    return "Usage: " + programName + R"( [OPTION]...
-Lucid-dream training with a rapid visual stimulus, in one window that stays above the others.
-Pick the speed mode and press the start button; the exercise ends by itself after ten
-minutes. Esc, or closing the window, ends it at once.
-
-Warning: the exercise flashes saturated red and blue pictures 12.5 to 25 times a second.
-Do not use it if you have epilepsy or are sensitive to flashing light.
-
-Options:
-  -display DISPLAY  the X display to open the window on (default: $DISPLAY)
-  -platform NAME    the Qt platform to run on: xcb (the default; on a Wayland session
-                    through XWayland, so that the window can stay on top) or wayland
-  -h, --help        print this help and exit
-  --version         print the version and exit
-Any other argument is ignored.
-
-Exit status:
-  0        the ten-minute limit ended the program, Esc was pressed or the window was
-           closed; also after --help and --version, and when an exercise was already
-           running in the session (its window is brought to the front instead)
-  1        the window could not be opened or was lost: there is no display, the display
-           or the Qt platform asked for cannot be used, the screen has fewer than 15 bits
-           per pixel, no scale gives a window that fits the screen, the X server ended,
-           or an exercise already running in the session did not answer
-  128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for SIGINT (Ctrl+C),
-           129 for SIGHUP
-)";
+    return translate("CommandLine",
+                     "Usage: %1 [OPTION]...\n"
+                     "Lucid-dream training with a rapid visual stimulus, in one window that stays "
+                     "above the others.\n"
+                     "Pick the speed mode and press the start button; the exercise ends by itself "
+                     "after ten\n"
+                     "minutes. Esc, or closing the window, ends it at once.\n"
+                     "\n"
+                     "Warning: the exercise flashes saturated red and blue pictures 12.5 to 25 "
+                     "times a second.\n"
+                     "Do not use it if you have epilepsy or are sensitive to flashing light.\n"
+                     "\n"
+                     "Options:\n"
+                     "  -display DISPLAY  the X display to open the window on (default: "
+                     "$DISPLAY)\n"
+                     "  -platform NAME    the Qt platform to run on: xcb (the default; on a "
+                     "Wayland session\n"
+                     "                    through XWayland, so that the window can stay on top) "
+                     "or wayland\n"
+                     "  -h, --help        print this help and exit\n"
+                     "  --version         print the version and exit\n"
+                     "Any other argument is ignored.\n"
+                     "\n"
+                     "Exit status:\n"
+                     "  0        the ten-minute limit ended the program, Esc was pressed or the "
+                     "window was\n"
+                     "           closed; also after --help and --version, and when an exercise "
+                     "was already\n"
+                     "           running in the session (its window is brought to the front "
+                     "instead)\n"
+                     "  1        the window could not be opened or was lost: there is no "
+                     "display, the display\n"
+                     "           or the Qt platform asked for cannot be used, the screen has "
+                     "fewer than 15 bits\n"
+                     "           per pixel, no scale gives a window that fits the screen, the X "
+                     "server ended,\n"
+                     "           or an exercise already running in the session did not answer\n"
+                     "  128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for "
+                     "SIGINT (Ctrl+C),\n"
+                     "           129 for SIGHUP\n")
+        .arg(QString::fromStdString(programName))
+        .toStdString();
 }
 
 std::string versionText(const std::string &version)
 {
-    return "dormivista " + version + "\n";
+    return translate("CommandLine", "dormivista %1\n")
+        .arg(QString::fromStdString(version))
+        .toStdString();
 }
 
 } // namespace dormivista

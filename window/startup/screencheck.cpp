@@ -4,6 +4,7 @@
 #include "screencheck.h"
 
 #include "definition.h"
+#include "translation.h"
 
 #include <QByteArray>
 #include <QString>
@@ -48,19 +49,34 @@ bool usableFactor(std::optional<double> value)
     return value && std::isfinite(*value) && *value > 0;
 }
 
-std::string joined(const std::vector<std::string> &parts, const char *separator)
+std::string joined(const std::vector<std::string> &parts, const QString &separator)
 {
     std::string text;
     for (const std::string &part : parts) {
-        text += (text.empty() ? "" : separator) + part;
+        text += (text.empty() ? std::string() : separator.toStdString()) + part;
     }
     return text;
+}
+
+// "a and b": the settings, or what the program goes on at.
+std::string both(const std::vector<std::string> &parts)
+{
+    return joined(parts, translate("Scale", " and "));
 }
 
 // "with QT_SCALE_FACTOR=2 and Xft.dpi 192 " before what they did; nothing when no setting did.
 std::string withSettings(const std::vector<std::string> &settings)
 {
-    return settings.empty() ? std::string() : "with " + joined(settings, " and ") + " ";
+    return settings.empty() ? std::string()
+                            : translate("Scale", "with %1 ")
+                                  .arg(QString::fromStdString(both(settings)))
+                                  .toStdString();
+}
+
+// "QT_FONT_DPI=0 is not a usable dpi": a setting that is nonsense by itself.
+std::string nonsenseLine(const QString &what, const std::string &setting)
+{
+    return what.arg(QString::fromStdString(setting)).toStdString();
 }
 
 std::optional<std::string> environment(const char *name)
@@ -102,9 +118,11 @@ bool soundScale(Scale scale, double screenWidth, double screenHeight)
 
 std::string colourDepthLine(int depth)
 {
-    return "the screen's colour depth of " + std::to_string(depth) +
-           " bits per pixel is too low: the pictures need at least " +
-           std::to_string(kMinColourDepth) + " bits per pixel";
+    return translate("Scale", "the screen's colour depth of %1 bits per pixel is too low: the "
+                              "pictures need at least %2 bits per pixel")
+        .arg(depth)
+        .arg(kMinColourDepth)
+        .toStdString();
 }
 
 namespace {
@@ -159,8 +177,9 @@ void readGlobalFactor(const ScaleSettings &settings, Reading &reading)
         reading.global = *value;
         reading.globalSetting = named("QT_SCALE_FACTOR", *settings.scaleFactor);
     } else {
-        reading.nonsense.push_back(named("QT_SCALE_FACTOR", *settings.scaleFactor) +
-                                   " is not a usable scale factor");
+        reading.nonsense.push_back(
+            nonsenseLine(translate("Scale", "%1 is not a usable scale factor"),
+                         named("QT_SCALE_FACTOR", *settings.scaleFactor)));
         reading.factorNonsense = true;
     }
 }
@@ -172,8 +191,9 @@ void readScaling(const ScaleSettings &settings, Reading &reading)
     }
     const std::optional<int> value = asInt(*settings.highDpiScaling);
     if (!value) {
-        reading.nonsense.push_back(named("QT_ENABLE_HIGHDPI_SCALING", *settings.highDpiScaling) +
-                                   " is not a number");
+        reading.nonsense.push_back(
+            nonsenseLine(translate("Scale", "%1 is not a number"),
+                         named("QT_ENABLE_HIGHDPI_SCALING", *settings.highDpiScaling)));
         reading.factorNonsense = true;
     } else if (*value <= 0) {
         reading.scalingOn = false;
@@ -193,9 +213,11 @@ void readScreenFactors(const ScaleSettings &settings, Reading &reading)
         const std::optional<double> value =
             asDouble(entry.mid(entry.lastIndexOf(u'=') + 1).toStdString());
         if (!usableFactor(value)) {
-            reading.nonsense.push_back("the entry \"" + entry.toStdString() + "\" of " +
-                                       named("QT_SCREEN_SCALE_FACTORS", *settings.screenFactors) +
-                                       " is not a usable scale factor");
+            reading.nonsense.push_back(
+                translate("Scale", "the entry \"%1\" of %2 is not a usable scale factor")
+                    .arg(entry, QString::fromStdString(
+                                    named("QT_SCREEN_SCALE_FACTORS", *settings.screenFactors)))
+                    .toStdString());
             reading.factorNonsense = true;
         } else if (reading.screenFactor == 0) {
             reading.screenFactor = *value;
@@ -215,8 +237,8 @@ void readDensity(const ScaleSettings &settings, Reading &reading)
             reading.dpiSetting = named("QT_FONT_DPI", *settings.fontDpi);
             return;
         }
-        reading.nonsense.push_back(named("QT_FONT_DPI", *settings.fontDpi) +
-                                   " is not a usable dpi");
+        reading.nonsense.push_back(nonsenseLine(translate("Scale", "%1 is not a usable dpi"),
+                                                named("QT_FONT_DPI", *settings.fontDpi)));
         reading.dpiNonsense = true;
     }
     if (settings.xftDpi && settings.xftDpi->dpi > 0) {
@@ -392,51 +414,69 @@ ScalePlan planScale(const ScaleSettings &settings, QSize screen)
         !reading.scalingOn && reading.dpiFromScreen && textDpi > kDesignDpi;
     const bool dpiSound = textDpi >= kMinDpi && textDpi <= kMaxDpi && !unscaledDensity;
     if (reading.nonsense.empty() && readable && fits && dpiSound) {
-        return {ScalePlan::Verdict::AsAsked, asked.scale, asked.scale, {}};
+        return {ScalePlan::Verdict::AsAsked, asked.scale, asked.scale, {}, {}};
     }
 
-    const std::string screenText =
-        std::to_string(screen.width()) + " × " + std::to_string(screen.height()) + " screen";
-    const std::string windowText =
-        std::to_string(window.width()) + " × " + std::to_string(window.height()) + " window";
+    const auto sizes = [&](const char *sourceText) {
+        return translate("Scale", sourceText)
+            .arg(window.width())
+            .arg(window.height())
+            .arg(screen.width())
+            .arg(screen.height())
+            .toStdString();
+    };
     const double largest = std::floor(fitting * 4) / 4;
     if (largest < kMinScaleFactor) {
-        return {ScalePlan::Verdict::Impossible, asked.scale, asked.scale,
-                "the " + windowText + " does not fit the " + screenText + " at any readable scale"};
+        const std::string line =
+            sizes(QT_TRANSLATE_NOOP("Scale", "the %1 × %2 window does not fit the %3 × %4 "
+                                             "screen at any readable scale"));
+        return {ScalePlan::Verdict::Impossible, asked.scale, asked.scale, line, line};
     }
 
     std::vector<std::string> reasons = reading.nonsense;
     Scale scale = asked.scale;
     if (!readable) {
-        reasons.push_back(withSettings(asked.factorSettings) + "the texts are too small to read");
+        reasons.push_back(withSettings(asked.factorSettings) +
+                          translate("Scale", "the texts are too small to read").toStdString());
         scale.factor = kMinScaleFactor;
     } else if (!fits) {
-        reasons.push_back(withSettings(asked.factorSettings) + "the " + windowText +
-                          " does not fit the " + screenText);
+        reasons.push_back(withSettings(asked.factorSettings) +
+                          sizes(QT_TRANSLATE_NOOP("Scale", "the %1 × %2 window does not fit the "
+                                                           "%3 × %4 screen")));
         scale.factor = largest;
     }
     if (!dpiSound) {
         if (unscaledDensity) {
             reasons.push_back(withSettings(asked.dpiSettings) +
-                              "the window is not scaled to the density, and its texts would "
-                              "not fit their places");
+                              translate("Scale", "the window is not scaled to the density, and "
+                                                 "its texts would not fit their places")
+                                  .toStdString());
             scale.dpi = kDesignDpi;
         } else {
-            reasons.push_back(withSettings(asked.dpiSettings) + "the texts " +
-                              (textDpi > kMaxDpi ? "do not fit their places" : "cannot be read"));
+            reasons.push_back(withSettings(asked.dpiSettings) +
+                              (textDpi > kMaxDpi
+                                   ? translate("Scale", "the texts do not fit their places")
+                                   : translate("Scale", "the texts cannot be read"))
+                                  .toStdString());
             scale.dpi = soundDpi(textDpi);
         }
     }
 
     std::vector<std::string> outcome;
     if (reading.factorNonsense || !readable || !fits) {
-        outcome.push_back("a scale factor of " + number(scale.factor));
+        outcome.push_back(translate("Scale", "a scale factor of %1")
+                              .arg(QString::fromStdString(number(scale.factor)))
+                              .toStdString());
     }
     if (reading.dpiNonsense || !dpiSound) {
-        outcome.push_back(std::to_string(soundDpi(scale.dpi)) + " dpi");
+        outcome.push_back(translate("Scale", "%1 dpi").arg(soundDpi(scale.dpi)).toStdString());
     }
+    const std::string cause = joined(reasons, translate("Scale", ", and "));
     return {ScalePlan::Verdict::Replaced, asked.scale, scale,
-            joined(reasons, ", and ") + "; going on at " + joined(outcome, " and ")};
+            translate("Scale", "%1; going on at %2")
+                .arg(QString::fromStdString(cause), QString::fromStdString(both(outcome)))
+                .toStdString(),
+            cause};
 }
 
 } // namespace dormivista

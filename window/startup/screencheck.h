@@ -66,9 +66,10 @@ struct ScalePlan
     };
 
     Verdict verdict = Verdict::AsAsked;
-    Scale asked;      // what Qt would apply with the settings as they are
-    Scale scale;      // what the window is drawn at
-    std::string line; // the one line for stderr (without the program's name); empty if sound
+    Scale asked;       // what Qt would apply with the settings as they are
+    Scale scale;       // what the window is drawn at
+    std::string line;  // the one line for stderr (without the program's name); empty if sound
+    std::string cause; // the line's account of what is wrong, without what the program does
 };
 
 // Picks the scale from what the user set, as Qt 6 would apply it, and from the part of the

@@ -9,6 +9,7 @@
 #include "say.h"
 #include "screencheck.h"
 #include "sessionbus.h"
+#include "translation.h"
 #include "xscreenfacts.h"
 
 #include <QApplication>
@@ -92,9 +93,11 @@ void giveQtTheScale(Scale scale)
 
 std::string refusal(const std::string &name, const std::string &source)
 {
-    return "the Qt platform \"" + name + "\" (" + source +
-           ") shows no window on this machine's display: the exercise runs on xcb (X11), or on "
-           "wayland where it is asked for";
+    return translate("Startup", "the Qt platform \"%1\" (%2) shows no window on this machine's "
+                                "display: the exercise runs on xcb (X11), or on wayland where "
+                                "it is asked for")
+        .arg(QString::fromStdString(name), QString::fromStdString(source))
+        .toStdString();
 }
 
 // Where the window is to open: the platform and the display asked for, and where.
@@ -165,31 +168,46 @@ std::optional<bool> showsWindowHere(const std::string &platform)
 std::string startFailure(const PlatformFacts &facts, const QStringList &messages)
 {
     const std::string name = facts.firstPlatform();
-    const std::string asked = "\"" + name + "\" (" + facts.platformSource + ")";
+    const QString platform = QString::fromStdString(name);
+    const QString source = QString::fromStdString(facts.platformSource);
     if (!name.empty() && name != "xcb") {
         const PlatformMessages said = readPlatformMessages(messages);
         if (said.noSuchPlatform) {
-            return "there is no Qt platform " + asked +
-                   (said.available.isEmpty()
-                        ? std::string()
-                        : "; the platforms are " + said.available.toStdString());
+            return (said.available.isEmpty()
+                        ? translate("Startup", "there is no Qt platform \"%1\" (%2)")
+                              .arg(platform, source)
+                        : translate("Startup",
+                                    "there is no Qt platform \"%1\" (%2); the platforms are %3")
+                              .arg(platform, source, said.available))
+                .toStdString();
         }
         if (name.starts_with("wayland") && !facts.waylandSession) {
-            return "the Qt platform " + asked + " cannot start: WAYLAND_DISPLAY is not set";
+            return translate("Startup", "the Qt platform \"%1\" (%2) cannot start: "
+                                        "WAYLAND_DISPLAY is not set")
+                .arg(platform, source)
+                .toStdString();
         }
         if (!said.cause.isEmpty()) {
-            return "the Qt platform " + asked + " cannot start: " + said.cause.toStdString();
+            return translate("Startup", "the Qt platform \"%1\" (%2) cannot start: %3")
+                .arg(platform, source, said.cause)
+                .toStdString();
         }
-        return "the Qt platform " + asked + " cannot start";
+        return translate("Startup", "the Qt platform \"%1\" (%2) cannot start")
+            .arg(platform, source)
+            .toStdString();
     }
     if (facts.display.empty()) {
         if (facts.waylandSession) {
-            return "this Wayland session has no X server (DISPLAY is not set): the window "
-                   "needs XWayland to stay above the others";
+            return translate("Startup", "this Wayland session has no X server (DISPLAY is not "
+                                        "set): the window needs XWayland to stay above the others")
+                .toStdString();
         }
-        return "no display to open the window on (DISPLAY is not set)";
+        return translate("Startup", "no display to open the window on (DISPLAY is not set)")
+            .toStdString();
     }
-    return "cannot open the window on display " + facts.display + " (" + facts.displaySource + ")";
+    return translate("Startup", "cannot open the window on display %1 (%2)")
+        .arg(QString::fromStdString(facts.display), QString::fromStdString(facts.displaySource))
+        .toStdString();
 }
 
 Startup::Startup(int argc, char **argv, const char *version) : m_line(readCommandLine(argc, argv))
@@ -236,8 +254,12 @@ void Startup::refuseAMissingValue() const
 {
     if (!m_line.missingValue.empty()) {
         fail(m_line.missingValue == "-display"
-                 ? "-display needs the display to open the window on, as in -display :0"
-                 : "-platform needs the name of a Qt platform, as in -platform xcb");
+                 ? translate("Startup",
+                             "-display needs the display to open the window on, as in -display :0")
+                       .toStdString()
+                 : translate("Startup",
+                             "-platform needs the name of a Qt platform, as in -platform xcb")
+                       .toStdString());
     }
 }
 
@@ -305,6 +327,7 @@ QApplication &Startup::application()
 {
     if (!m_application) {
         m_application = std::make_unique<QApplication>(m_argc, m_argv.data());
+        userTranslations().install();
         judgeTheRunningScreen();
         started();
     }
@@ -323,7 +346,7 @@ void Startup::judgeTheRunningScreen()
     }
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen) {
-        fail("the display has no screen to open the window on");
+        fail(translate("Startup", "the display has no screen to open the window on").toStdString());
     }
     if (screen->depth() < kMinColourDepth) {
         fail(colourDepthLine(screen->depth()));
@@ -336,10 +359,14 @@ void Startup::judgeTheRunningScreen()
         const QSize device(int(std::clamp(width, 0.0, double(INT_MAX))),
                            int(std::clamp(height, 0.0, double(INT_MAX))));
         const ScalePlan plan = planScale(m_settings, device);
-        fail("the display gives no scale at which the window fits its screen and its texts "
-             "can be read" +
-             (plan.line.empty() ? std::string()
-                                : " (" + plan.line.substr(0, plan.line.find("; going on")) + ")"));
+        fail(plan.cause.empty()
+                 ? translate("Startup", "the display gives no scale at which the window fits its "
+                                        "screen and its texts can be read")
+                       .toStdString()
+                 : translate("Startup", "the display gives no scale at which the window fits its "
+                                        "screen and its texts can be read (%1)")
+                       .arg(QString::fromStdString(plan.cause))
+                       .toStdString());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "threads.h"
 
 #include "say.h"
+#include "translation.h"
 
 #include <QSemaphore>
 #include <QThread>
@@ -11,7 +12,6 @@
 
 #include <cstdlib>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #ifdef __GLIBC__
@@ -27,7 +27,7 @@ constexpr int kQtThreads = 3;
 
 void sayNoThread()
 {
-    say(std::string_view("cannot start a thread: the system's limits leave no room for one"));
+    say(translate("Threads", "cannot start a thread: the system's limits leave no room for one"));
 }
 
 // Whether kQtThreads threads can run at the same time. Each waits until all have started;

@@ -3,6 +3,8 @@
 
 #include "ticksource.h"
 
+#include "translation.h"
+
 #include <QSocketNotifier>
 #include <QTimer>
 #include <QtDebug>
@@ -87,8 +89,9 @@ void TickSource::useQtTimer()
 void TickSource::leaveKernelTimer([[maybe_unused]] int error)
 {
 #ifdef DORMIVISTA_KERNEL_TICKS
-    qWarning("The kernel timer cannot be set (%s); the ticks go on with the Qt timer",
-             std::strerror(error));
+    qWarning("%s", qPrintable(translate("TickSource", "The kernel timer cannot be set (%1); the "
+                                                      "ticks go on with the Qt timer")
+                                  .arg(QString::fromLocal8Bit(std::strerror(error)))));
     m_notifier->setEnabled(false);
     m_notifier->deleteLater();
     m_notifier = nullptr;

@@ -1,0 +1,254 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="ru">
+<context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: %1 [OPTION]...
+Lucid-dream training with a rapid visual stimulus, in one window that stays above the others.
+Pick the speed mode and press the start button; the exercise ends by itself after ten
+minutes. Esc, or closing the window, ends it at once.
+
+Warning: the exercise flashes saturated red and blue pictures 12.5 to 25 times a second.
+Do not use it if you have epilepsy or are sensitive to flashing light.
+
+Options:
+  -display DISPLAY  the X display to open the window on (default: $DISPLAY)
+  -platform NAME    the Qt platform to run on: xcb (the default; on a Wayland session
+                    through XWayland, so that the window can stay on top) or wayland
+  -h, --help        print this help and exit
+  --version         print the version and exit
+Any other argument is ignored.
+
+Exit status:
+  0        the ten-minute limit ended the program, Esc was pressed or the window was
+           closed; also after --help and --version, and when an exercise was already
+           running in the session (its window is brought to the front instead)
+  1        the window could not be opened or was lost: there is no display, the display
+           or the Qt platform asked for cannot be used, the screen has fewer than 15 bits
+           per pixel, no scale gives a window that fits the screen, the X server ended,
+           or an exercise already running in the session did not answer
+  128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for SIGINT (Ctrl+C),
+           129 for SIGHUP
+</source>
+        <translation>Использование: %1 [ПАРАМЕТР]...
+Тренировка осознанных сновидений быстрым зрительным стимулом в одном окне поверх остальных.
+Выберите режим скорости и нажмите кнопку запуска; упражнение заканчивается само через десять
+минут. Esc или закрытие окна заканчивают его сразу.
+
+Внимание: упражнение мигает насыщенными красными и синими картинками от 12,5 до 25 раз
+в секунду. Не пользуйтесь им при эпилепсии или чувствительности к мигающему свету.
+
+Параметры:
+  -display ДИСПЛЕЙ  дисплей X, на котором открыть окно (по умолчанию: $DISPLAY)
+  -platform ИМЯ     платформа Qt: xcb (по умолчанию; в сеансе Wayland через XWayland,
+                    чтобы окно могло оставаться поверх остальных) или wayland
+  -h, --help        показать эту справку и выйти
+  --version         показать версию и выйти
+Прочие аргументы не учитываются.
+
+Код возврата:
+  0        программу завершил десятиминутный предел, была нажата Esc или окно было
+           закрыто; также после --help и --version и когда упражнение уже шло в этом
+           сеансе (вместо этого на передний план выводится его окно)
+  1        окно не удалось открыть или оно было потеряно: нет дисплея, запрошенный дисплей
+           или платформа Qt непригодны, у экрана меньше 15 бит на пиксель, ни при каком
+           масштабе окно не помещается на экране, X-сервер завершился, или упражнение,
+           уже идущее в сеансе, не ответило
+  128 + n  сигнал n сразу завершил программу: 143 для SIGTERM, 130 для SIGINT (Ctrl+C),
+           129 для SIGHUP
+</translation>
+    </message>
+    <message>
+        <source>dormivista %1
+</source>
+        <translation>dormivista %1
+</translation>
+    </message>
+</context>
+<context>
+    <name>Scale</name>
+    <message>
+        <source> and </source>
+        <translation> и </translation>
+    </message>
+    <message>
+        <source>with %1 </source>
+        <translation>при %1 </translation>
+    </message>
+    <message>
+        <source>the screen&apos;s colour depth of %1 bits per pixel is too low: the pictures need at least %2 bits per pixel</source>
+        <translation>глубина цвета экрана %1 бит на пиксель слишком мала: картинкам нужно не меньше %2 бит на пиксель</translation>
+    </message>
+    <message>
+        <source>%1 is not a usable scale factor</source>
+        <translation>%1 не годится как коэффициент масштаба</translation>
+    </message>
+    <message>
+        <source>%1 is not a number</source>
+        <translation>%1 не число</translation>
+    </message>
+    <message>
+        <source>%1 is not a usable dpi</source>
+        <translation>%1 не годится как число точек на дюйм</translation>
+    </message>
+    <message>
+        <source>the %1 × %2 window does not fit the %3 × %4 screen at any readable scale</source>
+        <translation>окно %1 × %2 не помещается на экране %3 × %4 ни при каком масштабе, при котором тексты можно прочесть</translation>
+    </message>
+    <message>
+        <source>the texts are too small to read</source>
+        <translation>тексты слишком мелкие, чтобы их прочесть</translation>
+    </message>
+    <message>
+        <source>the %1 × %2 window does not fit the %3 × %4 screen</source>
+        <translation>окно %1 × %2 не помещается на экране %3 × %4</translation>
+    </message>
+    <message>
+        <source>the window is not scaled to the density, and its texts would not fit their places</source>
+        <translation>окно не масштабируется по плотности экрана, и его тексты не поместились бы на свои места</translation>
+    </message>
+    <message>
+        <source>the texts do not fit their places</source>
+        <translation>тексты не помещаются на свои места</translation>
+    </message>
+    <message>
+        <source>the texts cannot be read</source>
+        <translation>тексты невозможно прочесть</translation>
+    </message>
+    <message>
+        <source>a scale factor of %1</source>
+        <translation>коэффициенте масштаба %1</translation>
+    </message>
+    <message>
+        <source>%1 dpi</source>
+        <translation>%1 dpi</translation>
+    </message>
+    <message>
+        <source>, and </source>
+        <translation>, и </translation>
+    </message>
+    <message>
+        <source>%1; going on at %2</source>
+        <translation>%1; работа продолжается при %2</translation>
+    </message>
+    <message>
+        <source>the entry &quot;%1&quot; of %2 is not a usable scale factor</source>
+        <translation>запись «%1» в %2 не годится как коэффициент масштаба</translation>
+    </message>
+</context>
+<context>
+    <name>SessionBus</name>
+    <message>
+        <source>the session bus (%1) did not answer within %2 ms; going on without it: without one exercise a session and without the desktop&apos;s screen-saver service</source>
+        <translation>сеансовая шина (%1) не ответила за %2 мс; работа продолжается без неё: без одного упражнения на сеанс и без службы хранителя экрана рабочего стола</translation>
+    </message>
+</context>
+<context>
+    <name>SingleInstance</name>
+    <message>
+        <source>an exercise is already running; its window is brought to the front</source>
+        <translation>упражнение уже идёт; его окно выведено на передний план</translation>
+    </message>
+    <message>
+        <source>the program that holds %1 on the session bus did not answer within %2 s; no exercise is started</source>
+        <translation>программа, которая держит %1 на сеансовой шине, не ответила за %2 с; упражнение не запускается</translation>
+    </message>
+    <message>
+        <source>the program that holds %1 on the session bus did not bring its window forward (%2); no exercise is started</source>
+        <translation>программа, которая держит %1 на сеансовой шине, не вывела своё окно вперёд (%2); упражнение не запускается</translation>
+    </message>
+    <message>
+        <source>another program holds %1 on the session bus; it was asked to bring its window forward, and no exercise is started</source>
+        <translation>%1 на сеансовой шине держит другая программа; её попросили вывести своё окно вперёд, а упражнение не запускается</translation>
+    </message>
+    <message>
+        <source>the program is already open; its window is brought to the front</source>
+        <translation>программа уже открыта; её окно выведено на передний план</translation>
+    </message>
+</context>
+<context>
+    <name>Stacking</name>
+    <message>
+        <source>the window manager cannot keep the window above other windows; other windows may cover it during the exercise</source>
+        <translation>оконный менеджер не умеет держать окно поверх других окон; во время упражнения другие окна могут его закрыть</translation>
+    </message>
+    <message>
+        <source>the window manager &quot;%1&quot; cannot keep the window above other windows; other windows may cover it during the exercise</source>
+        <translation>оконный менеджер «%1» не умеет держать окно поверх других окон; во время упражнения другие окна могут его закрыть</translation>
+    </message>
+</context>
+<context>
+    <name>Startup</name>
+    <message>
+        <source>the Qt platform &quot;%1&quot; (%2) shows no window on this machine&apos;s display: the exercise runs on xcb (X11), or on wayland where it is asked for</source>
+        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этой машины: упражнение идёт на xcb (X11) или на wayland, если она запрошена</translation>
+    </message>
+    <message>
+        <source>there is no Qt platform &quot;%1&quot; (%2)</source>
+        <translation>платформы Qt «%1» (%2) нет</translation>
+    </message>
+    <message>
+        <source>there is no Qt platform &quot;%1&quot; (%2); the platforms are %3</source>
+        <translation>платформы Qt «%1» (%2) нет; есть платформы %3</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; (%2) cannot start: WAYLAND_DISPLAY is not set</source>
+        <translation>платформа Qt «%1» (%2) не может запуститься: WAYLAND_DISPLAY не задана</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; (%2) cannot start: %3</source>
+        <translation>платформа Qt «%1» (%2) не может запуститься: %3</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; (%2) cannot start</source>
+        <translation>платформа Qt «%1» (%2) не может запуститься</translation>
+    </message>
+    <message>
+        <source>this Wayland session has no X server (DISPLAY is not set): the window needs XWayland to stay above the others</source>
+        <translation>в этом сеансе Wayland нет X-сервера (DISPLAY не задана): окну нужен XWayland, чтобы оставаться поверх остальных</translation>
+    </message>
+    <message>
+        <source>no display to open the window on (DISPLAY is not set)</source>
+        <translation>нет дисплея, на котором открыть окно (DISPLAY не задана)</translation>
+    </message>
+    <message>
+        <source>cannot open the window on display %1 (%2)</source>
+        <translation>не удаётся открыть окно на дисплее %1 (%2)</translation>
+    </message>
+    <message>
+        <source>-display needs the display to open the window on, as in -display :0</source>
+        <translation>-display требует дисплей, на котором открыть окно, например -display :0</translation>
+    </message>
+    <message>
+        <source>-platform needs the name of a Qt platform, as in -platform xcb</source>
+        <translation>-platform требует имя платформы Qt, например -platform xcb</translation>
+    </message>
+    <message>
+        <source>the display has no screen to open the window on</source>
+        <translation>у дисплея нет экрана, на котором открыть окно</translation>
+    </message>
+    <message>
+        <source>the display gives no scale at which the window fits its screen and its texts can be read</source>
+        <translation>дисплей не даёт масштаба, при котором окно помещается на экране, а его тексты можно прочесть</translation>
+    </message>
+    <message>
+        <source>the display gives no scale at which the window fits its screen and its texts can be read (%1)</source>
+        <translation>дисплей не даёт масштаба, при котором окно помещается на экране, а его тексты можно прочесть (%1)</translation>
+    </message>
+</context>
+<context>
+    <name>Threads</name>
+    <message>
+        <source>cannot start a thread: the system&apos;s limits leave no room for one</source>
+        <translation>не удаётся запустить поток: ограничения системы не оставляют для него места</translation>
+    </message>
+</context>
+<context>
+    <name>TickSource</name>
+    <message>
+        <source>The kernel timer cannot be set (%1); the ticks go on with the Qt timer</source>
+        <translation>Таймер ядра не удаётся настроить (%1); такты идут дальше по таймеру Qt</translation>
+    </message>
+</context>
+</TS>
