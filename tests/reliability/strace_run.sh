@@ -30,17 +30,12 @@ program=$1
 out=$2
 bus_case=${3:-bus}
 
-rm -rf "$out"
-mkdir -p "$out"/{home,cache,config,data,runtime,trace}
-chmod 700 "$out/runtime"
-out=$(cd "$out" && pwd)
-# shellcheck source=xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
+mkdir -p "$out"/{home,cache,config,data,trace}
 require_x_tools strace Xvfb xdotool xwininfo import || exit 1
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+load_layout || exit 1
 
 tracer=
 bus_daemon=

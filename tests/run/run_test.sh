@@ -92,12 +92,15 @@ start_program() { # start_program [COMMAND...]
 
 wait_program() { wait_exit "$program_pid" 30; }
 
-# Makes the window active; xdotool's answer counts, and a refusal is tried again for 20 s.
+# Makes the window active and waits until it has the keyboard's focus, which the window
+# manager gives some time after it has announced the window active: a key sent in between goes
+# nowhere. xdotool's answer counts, and a refusal is tried again for 20 s.
 activated() {
     kill -0 "$program_pid" 2>/dev/null || return 2
-    xdotool windowactivate --sync "$window" 2>>"$out/xdotool.log" && return 0
-    return 1
+    xdotool windowactivate --sync "$window" 2>>"$out/xdotool.log" || return 1
+    wait_until 5 focused
 }
+focused() { [[ $(xdotool getwindowfocus 2>>"$out/xdotool.log") == "$window" ]]; }
 
 # Activates the window, presses the key and waits for the program's end; sets rc. A program
 # that the key did not end is killed, and the failure names the key.
@@ -109,7 +112,9 @@ end_with() { # end_with KEY WHAT
     fi
     wait_program
     if [[ $rc == running ]]; then
-        fail "$2: $1 did not end the program within 30 s: killed"
+        echo "after $1: active window $(xdotool getactivewindow 2>&1)," \
+            "focus $(xdotool getwindowfocus 2>&1), the program's window $window" >>"$out/xdotool.log"
+        fail "$2: $1 did not end the program within 30 s: killed (xdotool.log)"
         kill -9 "$program_pid" 2>/dev/null
         wait "$program_pid" 2>/dev/null
     fi

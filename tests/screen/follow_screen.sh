@@ -11,16 +11,9 @@
 set -uo pipefail
 program=$1
 out=$2
-mkdir -p "$out"
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
-
-export XDG_RUNTIME_DIR=$out/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-# shellcheck source=../xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb xdotool xprop xwininfo openbox || exit 1
 for tool in Xephyr:xserver-xephyr xrandr:x11-xserver-utils; do
     command -v "${tool%%:*}" >/dev/null ||

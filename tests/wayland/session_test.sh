@@ -27,10 +27,9 @@ check() { # check DESCRIPTION COMMAND...
 skip() { echo "SKIP: $session: $*"; exit 77; }
 
 readonly SCREEN_W=1280 SCREEN_H=1024
-# shellcheck source=/dev/null
-source "${DORMIVISTA_LAYOUT:?the layout file of the build, given by CTest}"
 # shellcheck source=../xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+load_layout || exit 1
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI WAYLAND_DISPLAY DISPLAY
 compositor_tool() {
     case $session in
