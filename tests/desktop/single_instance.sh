@@ -41,8 +41,7 @@ start_x "$out" with-wm || exit 1
 bus_socket=$out/bus
 dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
 bus=$!
-for _ in $(seq 200); do [[ -S $bus_socket ]] && break; sleep 0.05; done
-[[ -S $bus_socket ]] || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+wait_until 10 test -S "$bus_socket" || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
 
 DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup.log" &
 watcher=$!
@@ -63,12 +62,7 @@ launch() {
     pids+=("$launched")
 }
 map_state() { DISPLAY=$X_DISPLAY xwininfo -id "$1" | sed -n 's/.*Map State: *//p'; }
-wait_for() { # wait_for SECONDS COMMAND...: until the command succeeds
-    local seconds=$1 _
-    shift
-    for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+wait_for() { wait_until "$@"; } # wait_for SECONDS COMMAND...: until the command succeeds
 viewable() { [[ $(map_state "$1") == IsViewable ]]; }
 unmapped() { [[ $(map_state "$1") == IsUnMapped ]]; }
 active() { [[ $(DISPLAY=$X_DISPLAY xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
@@ -94,7 +88,7 @@ removed() { grep -qx "remove: ID=dormivista-test-$1" "$out/startup.log"; }
 # --- With a session bus: the second start hands over to the first.
 launch first "unix:path=$bus_socket"
 first=$launched
-window=$(find_window 60) || { fail "the first window did not appear"; exit 1; }
+window=$(find_window 60 "$first") || { fail "the first window did not appear"; exit 1; }
 DISPLAY=$X_DISPLAY xdotool windowfocus --sync "$window"
 point_at "$window" "$BUTTON3_X" "$BUTTON3_Y"
 DISPLAY=$X_DISPLAY xdotool click 1
@@ -126,12 +120,11 @@ check "the first start ended its launcher's notification when its window came" r
 still_drawing() {
     local a b _
     a=$(shot "$window")
-    for _ in $(seq 20); do
-        sleep 0.3
-        b=$(shot "$window")
-        [[ $a != "$b" ]] && return 0
-    done
-    return 1
+    wait_until 6 drawn_since
+}
+drawn_since() { # drawn_since: a shot 0.3 s on differs from the one in $a
+    sleep 0.3
+    [[ $a != "$(shot "$window")" ]]
 }
 check "the first window's exercise still runs" still_drawing
 

@@ -32,14 +32,16 @@ program_pid=$!
 window=$(find_window 60 "$program_pid") || { fail "the window appears"; exit 1; }
 # The window manager frames the window and the program centres it by its frame: wait until
 # the client area stays put.
-last=
-for _ in $(seq 100); do
-    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || { sleep 0.05; continue; }
+placed() {
+    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || return 1
     at=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
-    [[ $at == "$last" ]] && break
+    [[ $at == "$last" ]] && return 0
     last=$at
     sleep 0.2
-done
+    return 1
+}
+last= at=
+wait_until 10 placed
 read -r x y <<<"$at"
 check "the window is placed (client at $x,$y)" test -n "$x" -a -n "$y"
 

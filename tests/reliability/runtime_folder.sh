@@ -40,7 +40,7 @@ one_run() {
     env --default-signal "${settings[@]}" TMPDIR="$tmp" DISPLAY="$X_DISPLAY" \
         "$program" >"$out/program.out" 2>"$out/program.err" &
     pid=$!
-    if ! window=$(find_window 60); then
+    if ! window=$(find_window 60 "$pid"); then
         fail "$what: the window did not appear ($(head -c 300 "$out/program.err"))"
         kill "$pid" 2>/dev/null
         pid=

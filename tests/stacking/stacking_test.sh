@@ -35,13 +35,12 @@ run_program() {
 }
 
 announced() { # announced NAME: waits until the window manager of the name has announced itself
-    local check _
-    for _ in $(seq 100); do
-        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-        [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$1" && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until 5 announced_now "$1"
+}
+announced_now() { # announced_now NAME
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$1"
 }
 
 run_program "no window manager"
