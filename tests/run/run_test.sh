@@ -217,13 +217,6 @@ start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
 
 # Starts a fresh X server and the named window manager on it, with a home of its own for the
 # files it writes, and waits until it has taken the screen.
-named_wm_announced() { # named_wm_announced NAME
-    local check
-    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-    [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$1" && return 0
-    kill -0 "$X_WM_PID" 2>/dev/null || return 2
-    return 1
-}
 start_named_wm() { # start_named_wm NAME COMMAND...
     local name=$1
     shift
@@ -235,7 +228,7 @@ start_named_wm() { # start_named_wm NAME COMMAND...
     HOME=$out/$name/home "$@" >>"$out/$name/wm.log" 2>&1 &
     X_WM_PID=$!
     X_PIDS+=("$X_WM_PID")
-    wait_until 15 named_wm_announced "$name"
+    wait_until 15 wm_announced "$X_WM_PID" "$name"
 }
 # A window manager started through a helper (xfwm4 through its session bus) is the helper's
 # child: it ends first, then the helper, and then the server.

@@ -118,7 +118,7 @@ wait "$nested_pid" 2>/dev/null
 start_nested || { fail "Xephyr starts again"; exit 1; }
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 X_PIDS+=($!)
-wait_until 5 wm_announced "$!"
+wait_until 5 wm_announced "$!" '"Openbox"'
 follow_under openbox
 
 echo "$failures failed"
