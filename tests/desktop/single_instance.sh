@@ -118,7 +118,7 @@ check "the first program still runs" kill -0 "$first"
 check "the first start ended its launcher's notification when its window came" removed first
 # Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
 still_drawing() {
-    local a b _
+    local a
     a=$(shot "$window")
     wait_until 6 drawn_since
 }

@@ -40,7 +40,7 @@ placed() {
     sleep 0.2
     return 1
 }
-last= at=
+last='' at=''
 wait_until 10 placed
 read -r x y <<<"$at"
 check "the window is placed (client at $x,$y)" test -n "$x" -a -n "$y"
