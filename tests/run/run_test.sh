@@ -309,15 +309,17 @@ case_startup() {
     done
 
     # --- What failed, named: the platform asked for, the display given, or what is missing.
+    local row=0
     while IFS='|' read -r what settings args expected; do
+        row=$((row + 1))
         # shellcheck disable=SC2086
-        env $settings timeout 20 "$program" $args >"$out/cause.out" 2>"$out/cause.err"
+        env $settings timeout 20 "$program" $args >"$out/cause-$row.out" 2>"$out/cause-$row.err"
         rc=$?
         check "$what: exit code 1 (got $rc)" test "$rc" -eq 1
-        check "$what: one line on stderr" test "$(wc -l <"$out/cause.err")" -eq 1
-        check "$what: the line says '$expected' ($(head -c 200 "$out/cause.err"))" \
-            grep -qF -- "$expected" "$out/cause.err"
-        check "$what: nothing on stdout" test ! -s "$out/cause.out"
+        check "$what: one line on stderr" test "$(wc -l <"$out/cause-$row.err")" -eq 1
+        check "$what: the line says '$expected' ($(head -c 200 "$out/cause-$row.err"))" \
+            grep -qF -- "$expected" "$out/cause-$row.err"
+        check "$what: nothing on stdout" test ! -s "$out/cause-$row.out"
     done <<'CASES'
 a platform that does not exist|QT_QPA_PLATFORM=bogus DISPLAY=:0||no Qt platform "bogus" (QT_QPA_PLATFORM)
 a platform asked for on the command line|DISPLAY=:0|-platform bogus|no Qt platform "bogus" (-platform)
