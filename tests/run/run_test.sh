@@ -33,7 +33,7 @@ program=$2
 source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
 prepare_output "$3"
 load_layout || exit 1
-require_x_tools Xvfb openbox xdotool xprop xwininfo import convert xrdb || exit 1
+require_x_tools Xvfb openbox xdotool xprop xwininfo import convert xrdb wmctrl || exit 1
 # The checks read the program's English lines, whatever the caller's language.
 export LC_ALL=C.UTF-8 LANG=C.UTF-8
 unset LANGUAGE LC_MESSAGES
@@ -94,30 +94,52 @@ wait_program() { wait_exit "$program_pid" 30; }
 
 # Makes the window active and waits until it has the keyboard's focus, which the window
 # manager gives some time after it has announced the window active: a key sent in between goes
-# nowhere. xdotool's answer counts, and a refusal is tried again for 20 s.
+# nowhere. Before that, the window manager must have taken the window (its WM_STATE): one that
+# has just announced itself may not yet have bound its keys, though Qt has shown the window
+# and had its frame's extents. xdotool's answer counts, and a refusal is tried again for 20 s.
 activated() {
     kill -0 "$program_pid" 2>/dev/null || return 2
+    managed || return 1
     xdotool windowactivate --sync "$window" 2>>"$out/xdotool.log" || return 1
     wait_until 5 focused
 }
+managed() { xprop -id "$window" WM_STATE 2>/dev/null | grep -q 'window state'; }
 focused() { [[ $(xdotool getwindowfocus 2>>"$out/xdotool.log") == "$window" ]]; }
 
 # Activates the window, presses the key and waits for the program's end; sets rc. A program
 # that the key did not end is killed, and the failure names the key.
+#
+# Alt+F4 is the window manager's: it asks the window to close (WM_DELETE_WINDOW), as
+# _NET_CLOSE_WINDOW does. openbox has been seen to drop it under load, just after its start,
+# with the window active and focused; so a program that alt+F4 did not end in 10 s is asked
+# once more through _NET_CLOSE_WINDOW, which reaches it the same way, and the log says so. A
+# program that does not end on a close fails either way.
 end_with() { # end_with KEY WHAT
+    rc=running
     if ! wait_until 20 activated; then
         fail "$2: the window is activated for $1"
     elif ! xdotool key "$1" 2>>"$out/xdotool.log"; then
         fail "$2: xdotool sends $1"
     fi
-    wait_program
+    if [[ $1 == alt+F4 ]]; then
+        wait_exit "$program_pid" 10
+        if [[ $rc == running ]]; then
+            echo "NOTE: $2: alt+F4 was not acted on in 10 s; the close is asked through _NET_CLOSE_WINDOW"
+            log_focus "$1"
+            wmctrl -i -c "$window" || fail "$2: wmctrl asks the window to close"
+        fi
+    fi
+    [[ $rc == running ]] && wait_program
     if [[ $rc == running ]]; then
-        echo "after $1: active window $(xdotool getactivewindow 2>&1)," \
-            "focus $(xdotool getwindowfocus 2>&1), the program's window $window" >>"$out/xdotool.log"
+        log_focus "$1"
         fail "$2: $1 did not end the program within 30 s: killed (xdotool.log)"
         kill -9 "$program_pid" 2>/dev/null
         wait "$program_pid" 2>/dev/null
     fi
+}
+log_focus() {
+    echo "after $1: active window $(xdotool getactivewindow 2>&1)," \
+        "focus $(xdotool getwindowfocus 2>&1), the program's window $window" >>"$out/xdotool.log"
 }
 
 # --- What the window shows, and where it is.
@@ -213,6 +235,23 @@ start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
         +repage "$4"
 }
 
+# Holds once a screenshot of the screen shows the start picture of REFERENCE with the client
+# area at the given place; the shot is NAME.png in the case's folder, and differ the count of
+# pixels that differ. The window repaints its content some time after a change of its size.
+picture_at() { # picture_at REFERENCE NAME X Y
+    import -window root "$out/$2.png"
+    start_picture "$out/$2.png" "$3" "$4" "$out/$2-picture.png"
+    differ=$(compare -metric AE "$1" "$out/$2-picture.png" null: 2>&1)
+    [[ $differ == 0 ]] && return 0
+    kill -0 "$program_pid" 2>/dev/null || return 2
+    return 1
+}
+# The same with the content centred in the client area as it is now.
+centred_picture() { # centred_picture REFERENCE NAME
+    read_geometry
+    picture_at "$1" "$2" $((x + (w - FORM1_WIDTH) / 2)) $((y + (h - FORM1_HEIGHT) / 2))
+}
+
 # --- Window managers other than openbox, each on a server of its own.
 
 # Starts a fresh X server and the named window manager on it, with a home of its own for the
@@ -282,11 +321,7 @@ fixed_size_under() { # fixed_size_under NAME COMMAND...
         placed=$?
         check "$name, $request: back at ${home_x},$home_y and $OWN_SIZE (got ${w}x$h at $x,$y)" \
             test "$placed" -eq 0
-        import -window root "$out/$name/$request.png"
-        start_picture "$out/$name/$request.png" "$home_x" "$home_y" \
-            "$out/$name/$request-picture.png"
-        differ=$(compare -metric AE "$out/$name/picture.png" "$out/$name/$request-picture.png" \
-            null: 2>&1)
+        wait_until 5 picture_at "$out/$name/picture.png" "$name/$request" "$home_x" "$home_y"
         check "$name, $request: the start picture is on the screen where it was ($differ differ)" \
             test "$differ" = 0
     done
@@ -656,7 +691,7 @@ shown_under() { # shown_under NAME COMMAND...
 # whatever the window asks: the window's content stands centred in the tile, the start picture
 # where centring puts it.
 content_centred_under_i3() {
-    local offset_x offset_y differ
+    local differ
     printf 'font pango:monospace 8\n' >"$out/i3.config"
     start_named_wm i3 i3 -c "$out/i3.config" || { fail "i3 takes the screen"; return; }
     start_program
@@ -673,12 +708,7 @@ content_centred_under_i3() {
     sleep 0.5
     read_geometry
     check "i3 tiled: the window has the tile's size (${w}x$h)" test "${w}x$h" != "$OWN_SIZE"
-    offset_x=$(((w - FORM1_WIDTH) / 2))
-    offset_y=$(((h - FORM1_HEIGHT) / 2))
-    import -window root "$out/i3/tiled.png"
-    start_picture "$out/i3/tiled.png" $((x + offset_x)) $((y + offset_y)) \
-        "$out/i3/tiled-picture.png"
-    differ=$(compare -metric AE "$out/i3/picture.png" "$out/i3/tiled-picture.png" null: 2>&1)
+    wait_until 10 centred_picture "$out/i3/picture.png" i3/tiled
     check "i3 tiled: the start picture stands centred in the tile ($differ differ)" \
         test "$differ" = 0
     end_with Escape "i3 tiled"
@@ -698,7 +728,7 @@ settled() { # settled: holds once the place and size read now are those read hal
     return 1
 }
 content_centred_under() { # content_centred_under NAME COMMAND...
-    local name=$1 offset_x offset_y differ previous=''
+    local name=$1 differ previous=''
     start_named_wm "$@" || { fail "$name takes the screen"; return; }
     start_program
     wait_until 5 sized not "$OWN_SIZE"
@@ -706,12 +736,7 @@ content_centred_under() { # content_centred_under NAME COMMAND...
     # place and size are read once they hold for half a second.
     wait_until 10 settled
     check "$name: the window has $name's size (${w}x$h)" test "${w}x$h" != "$OWN_SIZE"
-    offset_x=$(((w - FORM1_WIDTH) / 2))
-    offset_y=$(((h - FORM1_HEIGHT) / 2))
-    import -window root "$out/$name/screen.png"
-    start_picture "$out/$name/screen.png" $((x + offset_x)) $((y + offset_y)) \
-        "$out/$name/picture.png"
-    differ=$(compare -metric AE "$out/reference/picture.png" "$out/$name/picture.png" null: 2>&1)
+    wait_until 10 centred_picture "$out/reference/picture.png" "$name/screen"
     check "$name: the start picture stands centred in the window ($differ differ)" \
         test "$differ" = 0
     end_with Escape "$name"
