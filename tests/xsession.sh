@@ -1,10 +1,10 @@
 # SPDX-FileCopyrightText: 2026 Dormivista developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# shellcheck shell=bash
+# shellcheck shell=bash disable=SC2034
 # A private X server, and a window manager when asked for, for every script that runs the real
-# program: the run test, the reliability and packaging checks, scripts/soak and the screenshots.
-# Sourced, not run; holds under set -e and set -u.
+# program: the run test, the reliability, desktop and packaging checks, scripts/soak and the
+# screenshots; and the moves a user makes on it. Sourced, not run; holds under set -e and set -u.
 #
 #   require_x_tools TOOL...          fails, naming the Debian package, when a tool is missing
 #   start_x FOLDER [with-wm] [size=WxH] [dpi=N] [depth=N]
@@ -14,17 +14,22 @@
 #                                    the server's log on stderr when it does not start
 #   start_wm FOLDER / stop_wm        openbox on X_DISPLAY (sets X_WM_PID), and its end
 #   stop_x                           ends the window manager and the server
-#   find_window SECONDS              prints the program's window once it is mapped
+#   wait_until SECONDS COMMAND...    runs the command until it succeeds (0), gives up at once
+#                                    when it returns 2 or more, or when the seconds have passed
+#   wait_exit PID SECONDS            waits for a child to end; rc is its code or "running"
+#   find_window SECONDS [PID]        prints the program's window once it is mapped: that of the
+#                                    process PID (_NET_WM_PID) when given, and gives up at once
+#                                    when that process has ended
+#   load_layout [FILE]               the places of the window's elements (DORMIVISTA_LAYOUT)
+#   point_at WINDOW X Y              the pointer onto a point of the window's client area
+#   rss_kb PID                       a process's resident set in kB
 
 # The caller's desktop stays out of every test that starts the real program: its display, its
 # Wayland session, its Qt platform and its scale settings would otherwise reach the program
 # (QT_QPA_PLATFORM=offscreen in the shell that runs CTest gave no window at all). A test that
-# wants one of them sets it for the one command that needs it.
-DESKTOP_SETTINGS=(DISPLAY WAYLAND_DISPLAY XDG_SESSION_TYPE QT_QPA_PLATFORM
-    QT_QPA_PLATFORMTHEME QT_QPA_GENERIC_PLUGINS QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS
-    QT_FONT_DPI QT_ENABLE_HIGHDPI_SCALING QT_SCALE_FACTOR_ROUNDING_POLICY QT_USE_PHYSICAL_DPI
-    QT_DPI_ADJUSTMENT_POLICY QT_AUTO_SCREEN_SCALE_FACTOR QT_DEVICE_PIXEL_RATIO QT_STYLE_OVERRIDE
-    DBUS_SESSION_BUS_ADDRESS LANGUAGE)
+# wants one of them sets it for the one command that needs it. The list is shared with CMake.
+mapfile -t DESKTOP_SETTINGS < <(grep -v '^\s*\(#\|$\)' \
+    "$(dirname "${BASH_SOURCE[0]}")/desktop_settings.txt")
 unset "${DESKTOP_SETTINGS[@]}"
 # The program speaks the locale's language; the scripts read its English.
 export LC_ALL=C.UTF-8
@@ -66,6 +71,29 @@ require_x_tools() {
 # window manager that never answers: no call may hang a script, however busy the machine.
 xdotool() { timeout 30 xdotool "$@"; }
 
+# Microseconds of wall time; the separator of EPOCHREALTIME follows the locale.
+now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+
+# Runs COMMAND every 50 ms until it succeeds, for at most SECONDS of wall time (a fraction
+# allowed), however long each try takes on a busy machine. A command that returns 2 or more
+# knows the wait cannot succeed any more (the program has ended): the wait ends at once with
+# that code. Returns 0 once the command succeeded, 1 when the time ran out.
+# Usage: wait_until SECONDS COMMAND...
+wait_until() {
+    local whole=${1%%.*} fraction deadline code
+    fraction=${1#"$whole"}
+    fraction=${fraction#.}000000
+    deadline=$(($(now_us) + 10#${whole:-0} * 1000000 + 10#${fraction:0:6}))
+    shift
+    while :; do
+        "$@" && code=0 || code=$?
+        ((code == 0)) && return 0
+        ((code >= 2)) && return "$code"
+        (($(now_us) >= deadline)) && return 1
+        sleep 0.05
+    done
+}
+
 X_PIDS=()
 X_WM_PID=
 
@@ -92,11 +120,7 @@ start_x() {
     local xvfb=$!
     X_PIDS+=("$xvfb")
     watch_server "$xvfb"
-    for _ in $(seq 600); do
-        [[ -s $dir/displayfd ]] && break
-        kill -0 "$xvfb" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 30 file_or_gone "$dir/displayfd" "$xvfb"
     if [[ ! -s $dir/displayfd ]]; then
         echo "Xvfb did not start:" >&2
         cat "$dir/xvfb.log" >&2
@@ -117,6 +141,14 @@ start_x() {
 # Ends the given server once this script is gone, however it ended. The watcher holds none of
 # the script's output, so CTest does not wait for it.
 X_WATCHERS=()
+
+# Holds once the file has content; gives up (2) once the process that would write it is gone.
+file_or_gone() { # file_or_gone FILE PID
+    [[ -s $1 ]] && return 0
+    kill -0 "$2" 2>/dev/null || return 2
+    return 1
+}
+
 watch_server() {
     local script=$$ server=$1
     (
@@ -141,33 +173,36 @@ start_second_x() {
     local xvfb=$!
     X_PIDS+=("$xvfb")
     watch_server "$xvfb"
-    for _ in $(seq 600); do
-        [[ -s $dir/displayfd2 ]] && break
-        kill -0 "$xvfb" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 30 file_or_gone "$dir/displayfd2" "$xvfb"
     [[ -s $dir/displayfd2 ]] || { echo "the second Xvfb did not start" >&2; return 1; }
     X2_DISPLAY=:$(tr -d '\n' <"$dir/displayfd2")
 }
 
-# Returns once openbox has announced itself on the root window. A window manager killed before
-# it leaves its own announcement behind, so the check window must be openbox's: a program started
-# while openbox is still taking over the screen may have its window never mapped.
+# Holds once a window manager has announced itself on the root window, naming a window that
+# exists and, when a name is given, is that window manager's: one killed leaves its announcement
+# behind, and a program started while the next is still taking over the screen may have its
+# window never mapped. Gives up (2) once the given process, which was to be that window
+# manager, has ended.
+wm_announced() { # wm_announced PID [NAME]
+    local check name
+    check=$(DISPLAY=$X_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
+        sed -n 's/.*window id # //p')
+    if [[ -n $check ]] && name=$(DISPLAY=$X_DISPLAY xprop -id "$check" _NET_WM_NAME 2>/dev/null) &&
+        { [[ -z ${2:-} ]] || grep -qiF -- "$2" <<<"$name"; }; then
+        return 0
+    fi
+    kill -0 "$1" 2>/dev/null || return 2
+    return 1
+}
+
+# Returns once openbox has announced itself on the root window.
 start_wm() {
-    local dir=$1 check
+    local dir=$1
     require_x_tools openbox xprop || return 1
     DISPLAY=$X_DISPLAY openbox --sm-disable >>"$dir/openbox.log" 2>&1 &
     X_WM_PID=$!
     X_PIDS+=("$X_WM_PID")
-    local end=$((SECONDS + 30))
-    while ((SECONDS < end)); do
-        check=$(DISPLAY=$X_DISPLAY xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null |
-            sed -n 's/.*window id # //p')
-        [[ -n $check ]] && DISPLAY=$X_DISPLAY xprop -id "$check" _NET_WM_NAME 2>/dev/null |
-            grep -q '"Openbox"' && return 0
-        kill -0 "$X_WM_PID" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 30 wm_announced "$X_WM_PID" '"Openbox"' && return 0
     echo "openbox did not start:" >&2
     cat "$dir/openbox.log" >&2
     return 1
@@ -195,32 +230,64 @@ stop_x() {
     X_WATCHERS=()
 }
 
-# Waits up to the given seconds for a child process to end; sets rc to its exit code, or to
-# "running" if it has not ended by then.
+# Waits up to the given seconds of wall time for a child process to end, and no longer than
+# it takes; sets rc to its exit code, or to "running" if it has not ended by then.
 # Usage: wait_exit PID SECONDS
 # shellcheck disable=SC2034 # rc is for the caller
 wait_exit() {
-    local _
     rc=running
-    for _ in $(seq $(($2 * 20))); do
-        if ! kill -0 "$1" 2>/dev/null; then
-            wait "$1"
-            rc=$?
-            return 0
-        fi
-        sleep 0.05
-    done
+    if wait_until "$2" process_gone "$1"; then
+        wait "$1" && rc=0 || rc=$?
+    fi
+    return 0
+}
+process_gone() { ! kill -0 "$1" 2>/dev/null; }
+
+# The program's window: the one with its class, not Qt's hidden leader window. Given the
+# program's process, the window whose _NET_WM_PID is that process, so that a window left by an
+# earlier start is never taken for it; then the wait ends at once when the process has ended.
+# Usage: find_window SECONDS [PID]
+find_window() {
+    require_x_tools xdotool || return 1
+    found_window=
+    wait_until "$1" window_shown "${2:-}" || return 1
+    echo "$found_window"
+}
+window_shown() { # window_shown [PID]: sets found_window
+    local by=()
+    [[ -n $1 ]] && by=(--all --pid "$1")
+    found_window=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible "${by[@]}" \
+        --class '^Dormivista$' 2>/dev/null | head -1) || true
+    [[ -n $found_window ]] && return 0
+    [[ -n $1 ]] && ! kill -0 "$1" 2>/dev/null && return 2
+    return 1
 }
 
-# The program's window: the one with its class, not Qt's hidden leader window.
-find_window() {
-    local id _
-    require_x_tools xdotool || return 1
-    for _ in $(seq $(($1 * 20))); do
-        id=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' 2>/dev/null |
-            head -1) || true
-        [[ -n $id ]] && { echo "$id"; return 0; }
-        sleep 0.05
-    done
+# Reads the places of the window's elements in its client area as the build wrote them
+# (window/layout): BUTTON3_X and BUTTON3_Y are the start button's centre, BUTTON5_X and
+# BUTTON5_Y the mode button's, FORM1_WIDTH and FORM1_HEIGHT the client area's size.
+# Usage: load_layout [FILE], by default the file DORMIVISTA_LAYOUT names.
+load_layout() {
+    local file=${1:-${DORMIVISTA_LAYOUT:-}}
+    [[ -r $file ]] || { echo "no layout file '$file': build the program first" >&2; return 1; }
+    # shellcheck source=/dev/null
+    source "$file"
+}
+
+# Moves the pointer onto a point of the window's client area. Usage: point_at WINDOW X Y
+point_at() {
+    local info x y
+    info=$(DISPLAY=$X_DISPLAY xwininfo -id "$1")
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    DISPLAY=$X_DISPLAY xdotool mousemove --sync $((x + $2)) $((y + $3))
+}
+
+# The resident set of a process in kB, or nothing once it is gone.
+rss_kb() {
+    local key value _
+    while read -r key value _; do
+        [[ $key == VmRSS: ]] && { echo "$value"; return 0; }
+    done 2>/dev/null <"/proc/$1/status"
     return 1
 }

@@ -21,6 +21,7 @@
 // i.e. what the display holds after each tick is what a fresh render of the same model gives.
 // Both exit 0 when all are equal.
 
+#include "clock.h"
 #include "elements.h"
 #include "exercise.h"
 #include "mainwindow.h"
@@ -37,19 +38,7 @@
 #include <functional>
 
 using namespace dormivista;
-
-namespace {
-
-std::uint32_t firstMillisecond(bool flash)
-{
-    std::uint32_t millisecond = 0;
-    while ((flashDraw(millisecond) == kFlashDraw) != flash) {
-        ++millisecond;
-    }
-    return millisecond;
-}
-
-} // namespace
+using dormivista::support::firstMillisecond;
 
 // Runs the window through the ticks; saves its pictures into out unless it is empty.
 int run(const QString &out, int ticks)

@@ -21,12 +21,11 @@ suffix=
 # A length of the window at 96 dpi, in the screen's pixels at this density.
 scaled() { echo $((($1 * dpi + 48) / 96)); }
 program=${1:-$here/../../build/app/dormivista}
-# The places of the window's elements, from the build the program comes from.
-# shellcheck source=/dev/null
-source "${DORMIVISTA_LAYOUT:-$(dirname "$program")/../layout.sh}"
 scratch=$(mktemp -d)
 # shellcheck source=../../tests/xsession.sh
 source "$here/../../tests/xsession.sh"
+# The places of the window's elements, from the build the program comes from.
+load_layout "${DORMIVISTA_LAYOUT:-$(dirname "$program")/../layout.sh}"
 pids=()
 trap 'kill "${pids[@]}" 2>/dev/null || true; stop_x; wait 2>/dev/null || true; rm -rf "$scratch"' EXIT
 unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_FONT_DPI

@@ -18,18 +18,11 @@ set -uo pipefail
 program=$1
 saverstate=$2
 out=$3
-rm -rf "$out"
-mkdir -p "$out/runtime"
-chmod 700 "$out/runtime"
-out=$(cd "$out" && pwd)
-
-# shellcheck source=../reliability/xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb xdotool xwininfo xset import || exit 1
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+load_layout || exit 1
 
 pid=
 cleanup() {
@@ -40,20 +33,14 @@ trap cleanup EXIT
 
 saver_on() { [[ $(DISPLAY=$X_DISPLAY "$saverstate") == on ]]; }
 # Waits up to the given seconds for the saver to be on (or, with "off", off).
-wait_saver() { # wait_saver on|off SECONDS
-    local _
-    for _ in $(seq $(($2 * 10))); do
-        if saver_on; then [[ $1 == on ]] && return 0; else [[ $1 == off ]] && return 0; fi
-        sleep 0.1
-    done
-    return 1
-}
+saver_is() { if saver_on; then [[ $1 == on ]]; else [[ $1 == off ]]; fi; }
+wait_saver() { wait_until "$2" saver_is "$1"; } # wait_saver on|off SECONDS
 # Fails when the saver comes on within the given seconds; counts the looks.
 looks=0
 stays_off() { # stays_off SECONDS
-    local _
+    local end=$(($(now_us) + $1 * 1000000))
     looks=0
-    for _ in $(seq $(($1 * 5))); do
+    while (($(now_us) < end)); do
         saver_on && return 1
         looks=$((looks + 1))
         sleep 0.2
@@ -67,7 +54,7 @@ run() { # run SERVER_NOTE WAY EXPECTED_EXIT_CODE
     env --default-signal -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$X_DISPLAY" XDG_RUNTIME_DIR="$out/runtime" \
         "$program" >"$out/program.out" 2>"$out/program.err" &
     pid=$!
-    if ! window=$(find_window 60); then
+    if ! window=$(find_window 60 "$pid"); then
         fail "$what: the window did not appear"
         kill "$pid" 2>/dev/null
         pid=

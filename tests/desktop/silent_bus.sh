@@ -14,17 +14,11 @@
 set -uo pipefail
 program=$1
 out=$2
-rm -rf "$out"
-mkdir -p "$out/runtime"
-chmod 700 "$out/runtime"
-out=$(cd "$out" && pwd)
-
-# shellcheck source=../reliability/xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb openbox xdotool xwininfo import dbus-daemon || exit 1
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+load_layout || exit 1
 
 daemons=() pids=()
 cleanup() {

@@ -19,19 +19,12 @@ program=$1
 out=$2
 startupwatch=$3
 nameholder=$4
-rm -rf "$out"
-mkdir -p "$out/runtime"
-chmod 700 "$out/runtime"
-out=$(cd "$out" && pwd)
-
-# shellcheck source=../reliability/xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb openbox xdotool xwininfo xprop import dbus-daemon strace xmessage wmctrl ||
     exit 1
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+load_layout || exit 1
 
 pids=()
 bus=
@@ -48,8 +41,7 @@ start_x "$out" with-wm || exit 1
 bus_socket=$out/bus
 dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
 bus=$!
-for _ in $(seq 200); do [[ -S $bus_socket ]] && break; sleep 0.05; done
-[[ -S $bus_socket ]] || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+wait_until 10 test -S "$bus_socket" || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
 
 DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup.log" &
 watcher=$!
@@ -70,12 +62,7 @@ launch() {
     pids+=("$launched")
 }
 map_state() { DISPLAY=$X_DISPLAY xwininfo -id "$1" | sed -n 's/.*Map State: *//p'; }
-wait_for() { # wait_for SECONDS COMMAND...: until the command succeeds
-    local seconds=$1 _
-    shift
-    for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+wait_for() { wait_until "$@"; } # wait_for SECONDS COMMAND...: until the command succeeds
 viewable() { [[ $(map_state "$1") == IsViewable ]]; }
 unmapped() { [[ $(map_state "$1") == IsUnMapped ]]; }
 active() { [[ $(DISPLAY=$X_DISPLAY xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
@@ -101,7 +88,7 @@ removed() { grep -qx "remove: ID=dormivista-test-$1" "$out/startup.log"; }
 # --- With a session bus: the second start hands over to the first.
 launch first "unix:path=$bus_socket"
 first=$launched
-window=$(find_window 60) || { fail "the first window did not appear"; exit 1; }
+window=$(find_window 60 "$first") || { fail "the first window did not appear"; exit 1; }
 DISPLAY=$X_DISPLAY xdotool windowfocus --sync "$window"
 point_at "$window" "$BUTTON3_X" "$BUTTON3_Y"
 DISPLAY=$X_DISPLAY xdotool click 1
@@ -131,14 +118,13 @@ check "the first program still runs" kill -0 "$first"
 check "the first start ended its launcher's notification when its window came" removed first
 # Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
 still_drawing() {
-    local a b _
+    local a
     a=$(shot "$window")
-    for _ in $(seq 20); do
-        sleep 0.3
-        b=$(shot "$window")
-        [[ $a != "$b" ]] && return 0
-    done
-    return 1
+    wait_until 6 drawn_since
+}
+drawn_since() { # drawn_since: a shot 0.3 s on differs from the one in $a
+    sleep 0.3
+    [[ $a != "$(shot "$window")" ]]
 }
 check "the first window's exercise still runs" still_drawing
 

@@ -12,18 +12,11 @@ set -uo pipefail
 program=$1
 out=$2
 app_uri="application://$3.desktop"
-rm -rf "$out"
-mkdir -p "$out/runtime"
-chmod 700 "$out/runtime"
-out=$(cd "$out" && pwd)
-
-# shellcheck source=../reliability/xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb openbox xdotool xwininfo dbus-daemon dbus-monitor || exit 1
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
+load_layout || exit 1
 
 pid=
 bus=
@@ -40,8 +33,7 @@ start_x "$out" with-wm || exit 1
 bus_socket=$out/bus
 dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
 bus=$!
-for _ in $(seq 200); do [[ -S $bus_socket ]] && break; sleep 0.05; done
-[[ -S $bus_socket ]] || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+wait_until 10 test -S "$bus_socket" || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
 stdbuf -oL dbus-monitor --address "unix:path=$bus_socket" \
     "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$out/monitor.txt" 2>&1 &
 monitor=$!
@@ -55,12 +47,7 @@ updates() {
         END { if (n) print uri, progress, visible }' "$out/monitor.txt"
 }
 count() { updates | wc -l; }
-wait_for() { # wait_for SECONDS COMMAND...: until the command succeeds
-    local seconds=$1 _
-    shift
-    for _ in $(seq $((seconds * 10))); do "$@" && return 0; sleep 0.1; done
-    return 1
-}
+wait_for() { wait_until "$@"; } # wait_for SECONDS COMMAND...: until the command succeeds
 shown_twice() { [[ $(updates | awk '$3 == "true"' | wc -l) -ge 2 ]]; }
 hidden_last() { [[ $(updates | tail -1 | cut -d' ' -f3) == false ]]; }
 # The listener's match is in place once the bus has answered it: a message of our own shows it.
@@ -76,7 +63,7 @@ env -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$X_DISPLAY" XDG_RUNTIME_DIR="$out/runti
     DBUS_SESSION_BUS_ADDRESS="unix:path=$bus_socket" \
     "$program" >"$out/program.out" 2>"$out/program.err" &
 pid=$!
-window=$(find_window 60) || { fail "the window did not appear"; exit 1; }
+window=$(find_window 60 "$pid") || { fail "the window did not appear"; exit 1; }
 sleep 1
 check "nothing before the start ($(count) messages)" test "$(count)" -eq 0
 

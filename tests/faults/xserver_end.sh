@@ -12,16 +12,11 @@ set -uo pipefail
 program=$1
 out=$2
 
-rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-# shellcheck source=../reliability/xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../reliability/xsession.sh"
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
+load_layout || exit 1
 require_x_tools Xvfb xdotool xwininfo || exit 1
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 trap stop_x EXIT
 
 for end in "server dies" "connection killed"; do
@@ -32,7 +27,7 @@ for end in "server dies" "connection killed"; do
     DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$dir/runtime DBUS_SESSION_BUS_ADDRESS=unix:path=$dir/bus \
         "$program" >"$dir/program.out" 2>"$dir/program.err" &
     pid=$!
-    if ! window=$(find_window 60); then
+    if ! window=$(find_window 60 "$pid"); then
         fail "$end: the window did not appear"
         kill "$pid" 2>/dev/null
         stop_x

@@ -6,6 +6,7 @@
 // gives, at every scale, and the ticks must come the way the program's own do.
 
 #include "canvas.h"
+#include "clock.h"
 #include "exercise.h"
 #include "mainwindow.h"
 #include "pictures.h"
@@ -22,17 +23,9 @@
 #include <memory>
 
 using namespace dormivista;
+using dormivista::support::firstMillisecond;
 
 namespace {
-
-std::uint32_t firstMillisecond(bool flash)
-{
-    std::uint32_t millisecond = 0;
-    while ((flashDraw(millisecond) == kFlashDraw) != flash) {
-        ++millisecond;
-    }
-    return millisecond;
-}
 
 // The first pixel of the area where the two pictures differ, as text, or an empty string.
 QString firstDifference(const QImage &shown, const QImage &expected, QRect area = {})

@@ -10,20 +10,10 @@
 set -uo pipefail
 program=$1
 out=$2
-mkdir -p "$out"
-rm -f "$out"/*.png "$out"/*.log
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
-
-export XDG_RUNTIME_DIR=$out/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-# The places of the window's elements in its client area, as the build wrote them.
-# shellcheck source=/dev/null
-source "${DORMIVISTA_LAYOUT:?the layout file of the build, given by CTest}"
-# shellcheck source=../xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
+load_layout || exit 1
 require_x_tools Xvfb openbox xdotool xprop xwininfo import compare || exit 1
 
 program_pid=
@@ -39,17 +29,19 @@ export DISPLAY=$X_DISPLAY
 
 "$program" >"$out/program.out" 2>"$out/program.err" &
 program_pid=$!
-window=$(find_window 60) || { fail "the window appears"; exit 1; }
+window=$(find_window 60 "$program_pid") || { fail "the window appears"; exit 1; }
 # The window manager frames the window and the program centres it by its frame: wait until
 # the client area stays put.
-last=
-for _ in $(seq 100); do
-    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || { sleep 0.05; continue; }
+placed() {
+    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q '=' || return 1
     at=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left [XY]: *//p' | tr '\n' ' ')
-    [[ $at == "$last" ]] && break
+    [[ $at == "$last" ]] && return 0
     last=$at
     sleep 0.2
-done
+    return 1
+}
+last='' at=''
+wait_until 10 placed
 read -r x y <<<"$at"
 check "the window is placed (client at $x,$y)" test -n "$x" -a -n "$y"
 

@@ -14,15 +14,10 @@ set -uo pipefail
 program=$1
 out=$2
 
-rm -rf "$out"
-mkdir -p "$out"
-out=$(cd "$out" && pwd)
-# shellcheck source=xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb xdotool || exit 1
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
 runs=0
 pid=
 cleanup() {
@@ -45,7 +40,7 @@ one_run() {
     env --default-signal "${settings[@]}" TMPDIR="$tmp" DISPLAY="$X_DISPLAY" \
         "$program" >"$out/program.out" 2>"$out/program.err" &
     pid=$!
-    if ! window=$(find_window 60); then
+    if ! window=$(find_window 60 "$pid"); then
         fail "$what: the window did not appear ($(head -c 300 "$out/program.err"))"
         kill "$pid" 2>/dev/null
         pid=

@@ -30,17 +30,12 @@ program=$1
 out=$2
 bus_case=${3:-bus}
 
-rm -rf "$out"
-mkdir -p "$out"/{home,cache,config,data,runtime,trace}
-chmod 700 "$out/runtime"
-out=$(cd "$out" && pwd)
-# shellcheck source=xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
+mkdir -p "$out"/{home,cache,config,data,trace}
 require_x_tools strace Xvfb xdotool xwininfo import || exit 1
-load_layout "${DORMIVISTA_LAYOUT:-}" || exit 1
-
-failures=0
-fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
+load_layout || exit 1
 
 tracer=
 bus_daemon=
@@ -62,8 +57,7 @@ if [[ $bus_case == user-bus ]]; then
     bus_socket="$out/runtime/bus"
     dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
     bus_daemon=$!
-    for _ in $(seq 200); do [[ -S $bus_socket ]] && break; sleep 0.05; done
-    [[ -S $bus_socket ]] || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+    wait_until 10 test -S "$bus_socket" || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
 fi
 
 # Every call that creates, changes or removes a name in the file system, opens a file, starts a
@@ -95,16 +89,8 @@ after=$(DISPLAY=$X_DISPLAY import -silent -window "$window" rgb:- | md5sum)
 DISPLAY=$X_DISPLAY xdotool key Escape
 
 # strace ends with the program's exit code.
-rc=running
-for _ in $(seq 300); do
-    if ! kill -0 "$tracer" 2>/dev/null; then
-        wait "$tracer"
-        rc=$?
-        tracer=
-        break
-    fi
-    sleep 0.05
-done
+wait_exit "$tracer" 15
+[[ $rc == running ]] || tracer=
 [[ $rc == 0 ]] || fail "Esc did not end the program with exit code 0 (got $rc)"
 
 # The checks read each call's first line: with -ff no call is split across lines.

@@ -11,16 +11,9 @@
 set -uo pipefail
 program=$1
 out=$2
-mkdir -p "$out"
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
-
-export XDG_RUNTIME_DIR=$out/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-
-# shellcheck source=../xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb xdotool xprop xwininfo openbox || exit 1
 for tool in Xephyr:xserver-xephyr xrandr:x11-xserver-utils; do
     command -v "${tool%%:*}" >/dev/null ||
@@ -46,11 +39,7 @@ start_nested() {
     DISPLAY=$host Xephyr -displayfd 5 -screen 1600x1200 -resizeable -nolisten tcp -noreset \
         5>"$out/nested.displayfd" >"$out/xephyr.log" 2>&1 &
     nested_pid=$!
-    for _ in $(seq 600); do
-        [[ -s $out/nested.displayfd ]] && break
-        kill -0 "$nested_pid" 2>/dev/null || break
-        sleep 0.05
-    done
+    wait_until 30 file_or_gone "$out/nested.displayfd" "$nested_pid"
     [[ -s $out/nested.displayfd ]] || { cat "$out/xephyr.log" >&2; return 1; }
     X_DISPLAY=:$(tr -d "\n" <"$out/nested.displayfd")
     export DISPLAY=$X_DISPLAY
@@ -73,12 +62,11 @@ read_frame() {
 
 # Waits up to 5 s for the frame to stand centred on a screen of the given size.
 wait_centred_on() { # wait_centred_on WIDTH HEIGHT
-    for _ in $(seq 100); do
-        read_frame
-        [[ -n $x && $x == $((($1 - w) / 2)) && $y == $((($2 - h) / 2)) ]] && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until 5 centred_on "$@"
+}
+centred_on() { # centred_on WIDTH HEIGHT
+    read_frame
+    [[ -n $x && $x == $((($1 - w) / 2)) && $y == $((($2 - h) / 2)) ]]
 }
 
 # Waits for the frame to stand at the given place, 2 s at most: a window that is moved is
@@ -93,7 +81,7 @@ follow_under() { # follow_under NAME
     local name=$1 home_x home_y
     "$program" >"$out/program.out" 2>"$out/program.err" &
     program_pid=$!
-    window=$(find_window 60) || { fail "$name: the window appears"; return; }
+    window=$(find_window 60 "$program_pid") || { fail "$name: the window appears"; return; }
     wait_centred_on 1600 1200
     check "$name: centred on 1600 x 1200 (frame at $x,$y)" test $? -eq 0
     home_x=$x home_y=$y
@@ -130,10 +118,7 @@ wait "$nested_pid" 2>/dev/null
 start_nested || { fail "Xephyr starts again"; exit 1; }
 openbox --sm-disable >"$out/openbox.log" 2>&1 &
 X_PIDS+=($!)
-for _ in $(seq 100); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+wait_until 5 wm_announced "$!" '"Openbox"'
 follow_under openbox
 
 echo "$failures failed"

@@ -11,15 +11,9 @@
 set -uo pipefail
 program=$1
 out=$2
-mkdir -p "$out"
-
-# shellcheck source=../checks.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../checks.sh"
-
-export XDG_RUNTIME_DIR=$out/runtime
-mkdir -p "$XDG_RUNTIME_DIR" && chmod 700 "$XDG_RUNTIME_DIR"
-# shellcheck source=../xsession.sh
-source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+# shellcheck source=../prologue.sh
+source "$(dirname "${BASH_SOURCE[0]}")/../prologue.sh"
+prepare_output "$out"
 require_x_tools Xvfb openbox i3 xprop xdotool || exit 1
 trap stop_x EXIT
 start_x "$out" || exit 1
@@ -31,7 +25,7 @@ run_program() {
     "$program" >"$out/program.out" 2>"$out/program.err" &
     local pid=$!
     local window
-    window=$(find_window 60) || { fail "$1: the window appears"; kill "$pid"; wait "$pid"; return; }
+    window=$(find_window 60 "$pid") || { fail "$1: the window appears"; kill "$pid"; wait "$pid"; return; }
     xdotool windowactivate "$window" 2>/dev/null
     xdotool windowfocus "$window" key Escape
     wait_exit "$pid" 10
@@ -41,13 +35,12 @@ run_program() {
 }
 
 announced() { # announced NAME: waits until the window manager of the name has announced itself
-    local check _
-    for _ in $(seq 100); do
-        check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
-        [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$1" && return 0
-        sleep 0.05
-    done
-    return 1
+    wait_until 5 announced_now "$1"
+}
+announced_now() { # announced_now NAME
+    local check
+    check=$(xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | sed -n 's/.*window id # //p')
+    [[ -n $check ]] && xprop -id "$check" _NET_WM_NAME 2>/dev/null | grep -qi "$1"
 }
 
 run_program "no window manager"

@@ -10,10 +10,8 @@
 set -euo pipefail
 tst=$1 program=$2 out=$3
 here=$(dirname "$0")
-# shellcheck source=../xsession.sh
-source "$here/../xsession.sh"
-# shellcheck source=../checks.sh
-source "$here/../checks.sh"
+# shellcheck source=../prologue.sh
+source "$here/../prologue.sh"
 require_x_tools Xvfb xdotool xwininfo xprop || exit 1
 mkdir -p "$out"
 trap stop_x EXIT
@@ -32,13 +30,7 @@ run_row() {
     DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$runtime "$program" 2>"$out/stderr" &
     pid=$!
     # Until the window is mapped, or the program has ended without one.
-    window=
-    local deadline=$((SECONDS + 30))
-    while [[ -z $window ]] && kill -0 "$pid" 2>/dev/null && ((SECONDS < deadline)); do
-        window=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' \
-            2>/dev/null | head -1) || true
-        [[ -n $window ]] || sleep 0.05
-    done
+    window=$(find_window 30 "$pid") || window=
     if [[ -z $window ]]; then
         fail "$what: no window ($(cat "$out/stderr"))"
         kill "$pid" 2>/dev/null || true

@@ -27,10 +27,9 @@ check() { # check DESCRIPTION COMMAND...
 skip() { echo "SKIP: $session: $*"; exit 77; }
 
 readonly SCREEN_W=1280 SCREEN_H=1024
-# shellcheck source=/dev/null
-source "${DORMIVISTA_LAYOUT:?the layout file of the build, given by CTest}"
 # shellcheck source=../xsession.sh
 source "$(dirname "${BASH_SOURCE[0]}")/../xsession.sh"
+load_layout || exit 1
 unset QT_QPA_PLATFORM QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_FONT_DPI WAYLAND_DISPLAY DISPLAY
 compositor_tool() {
     case $session in
@@ -66,7 +65,7 @@ cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     for pid in "${pids[@]}"; do
-        for _ in $(seq 40); do kill -0 "$pid" 2>/dev/null || break; sleep 0.05; done
+        wait_until 2 process_gone "$pid"
         kill -9 "$pid" 2>/dev/null
     done
     [[ -n $bus_pid ]] && kill "$bus_pid" 2>/dev/null
@@ -118,12 +117,14 @@ weston)
         --height=$SCREEN_H --idle-time=0 >"$out/compositor.log" 2>&1 &
     pids+=($!)
     # weston runs no client of its own: its XWayland listens on the display it logs.
-    for _ in $(seq 200); do
+    weston_display() {
+        local display
         display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/compositor.log")
-        [[ -n $display ]] && { echo "$display" >"$out/display"; break; }
-        kill -0 "${pids[0]}" 2>/dev/null || break
-        sleep 0.05
-    done
+        [[ -n $display ]] && { echo "$display" >"$out/display"; return 0; }
+        kill -0 "${pids[0]}" 2>/dev/null || return 2
+        return 1
+    }
+    wait_until 10 weston_display
     ;;
 *)
     echo "usage: session_test.sh mutter|kwin|weston PROGRAM OUTPUT_FOLDER" >&2
@@ -131,11 +132,7 @@ weston)
     ;;
 esac
 
-for _ in $(seq 400); do
-    [[ -s $out/display ]] && break
-    kill -0 "${pids[0]}" 2>/dev/null || break
-    sleep 0.05
-done
+wait_until 20 file_or_gone "$out/display" "${pids[0]}"
 if [[ ! -s $out/display ]]; then
     kill -0 "${pids[0]}" 2>/dev/null && fail "the session starts within 20 s" && exit 1
     skip "the compositor cannot run in this sandbox: $(grep -v '^\s*$' "$out/compositor.log" | tail -1)"
@@ -149,17 +146,14 @@ authority=$(sed -n 2p "$out/display")
 client_pid=$(sed -n 3p "$out/display")
 [[ -n $client_pid ]] && pids+=("$client_pid")
 # XWayland answers once it has started, and its window manager once it has announced itself.
-for _ in $(seq 400); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && break
-    sleep 0.05
-done
+wait_until 20 wm_announced "${pids[0]}"
 check "XWayland's screen is ${SCREEN_W}x$SCREEN_H" \
     bash -c "xwininfo -root | grep -q 'geometry ${SCREEN_W}x$SCREEN_H'"
 
 "$program" >"$out/program.out" 2>"$out/program.err" &
 program_pid=$!
 pids+=("$program_pid")
-window=$(find_window 60) || { fail "the window appears"; exit 1; }
+window=$(find_window 60 "$program_pid") || { fail "the window appears"; exit 1; }
 
 # Sets x and y to the client area's place, w and h to its size, and left, right, top and
 # bottom to the frame's extents (none where the compositor draws no frame).
@@ -182,18 +176,15 @@ centred() {
 
 if [[ $session == weston ]]; then
     # weston's window manager has no state above others for X11 windows: one line says so.
-    for _ in $(seq 100); do [[ -s $out/program.err ]] && break; sleep 0.05; done
+    wait_until 5 file_or_gone "$out/program.err" "$program_pid"
     check "one line on stderr ($(head -c 300 "$out/program.err"))" \
         test "$(wc -l <"$out/program.err")" -eq 1
     check "the line says the window cannot be kept above others" \
         grep -q 'cannot keep the window above other windows' "$out/program.err"
 else
     placed=1
-    for _ in $(seq 300); do
-        read_place
-        [[ -n $x && -n $w ]] && centred && { placed=0; break; }
-        sleep 0.05
-    done
+    placed_now() { read_place; [[ -n $x && -n $w ]] && centred; }
+    wait_until 15 placed_now && placed=0
     check "the frame is centred (client ${w}x$h at $x,$y, frame $left,$right,$top,$bottom)" \
         test "$placed" -eq 0
     check "the window is ${FORM1_WIDTH}x$FORM1_HEIGHT (got ${w}x$h)" \
@@ -205,11 +196,8 @@ else
     other_pid=$!
     pids+=("$other_pid")
     other=
-    for _ in $(seq 100); do
-        other=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -1)
-        [[ -n $other ]] && break
-        sleep 0.05
-    done
+    other_shown() { other=$(xdotool search --onlyvisible --class '^Xmessage$' 2>/dev/null | head -1); [[ -n $other ]]; }
+    wait_until 5 other_shown
     [[ -n $other ]] && xdotool windowactivate "$other" 2>/dev/null
     sleep 0.5
     stacking=$(xprop -root _NET_CLIENT_LIST_STACKING | sed 's/.*# //; s/,//g')
@@ -221,19 +209,20 @@ else
     # The start: the flicker picture shows in the window.
     read_place
     xdotool mousemove $((x + BUTTON3_X)) $((y + BUTTON3_Y)) click 1
-    seen=0
-    for i in $(seq 40); do
+    # Shots for up to 15 s, until one shows the flicker picture.
+    seen=0 shot=0
+    flicker_shown() {
+        local stimulus
+        shot=$((shot + 1))
         sleep 0.07
-        import -window "$window" "$out/running-$i.png" 2>/dev/null || continue
-        stimulus=$(convert "$out/running-$i.png" \
+        import -window "$window" "$out/running-$shot.png" 2>/dev/null || return 1
+        stimulus=$(convert "$out/running-$shot.png" \
             -crop 60x120+$((TABSHEET1_LEFT + 340))+$((TABSHEET1_TOP + 120)) +repage \
             -fx '(r>0.99&&g<0.01&&b<0.01)||(b>0.99&&r<0.01&&g<0.01)' \
             -format '%[fx:round(mean*w*h)]' info: 2>/dev/null)
-        if [[ ${stimulus:-0} -gt 3600 ]]; then
-            seen=$i
-            break
-        fi
-    done
+        [[ ${stimulus:-0} -gt 3600 ]] && seen=$shot
+    }
+    wait_until 15 flicker_shown
     check "the start button starts the stimulus (shot $seen)" test "$seen" -gt 0
     check "nothing on stderr ($(head -c 300 "$out/program.err"))" test ! -s "$out/program.err"
 fi

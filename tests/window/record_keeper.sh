@@ -42,7 +42,7 @@ for wm in "$@"; do
     sleep 1.5
     QT_LOGGING_RULES=dormivista.keeper.debug=true "$program" >/dev/null 2>>"$out/$wm.log" &
     pid=$!
-    window=$(find_window 30) || { echo "$wm: no window"; kill "$pid"; stop_x; continue; }
+    window=$(find_window 30 "$pid") || { echo "$wm: no window"; kill "$pid"; stop_x; continue; }
     sleep 1.5
     echo "# request maximise" >>"$out/$wm.log"
     wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz
@@ -73,7 +73,7 @@ for wm in "$@"; do
     # shellcheck disable=SC2046
     kill $(ps -o pid= --ppid "$X_WM_PID") 2>/dev/null
     kill "$X_WM_PID" 2>/dev/null
-    for _ in $(seq 40); do kill -0 "$X_WM_PID" 2>/dev/null || break; sleep 0.05; done
+    wait_until 2 process_gone "$X_WM_PID"
     kill -9 "$X_WM_PID" 2>/dev/null
     stop_x
     echo "$wm: $(grep -c . "$out/$wm.log") lines"
