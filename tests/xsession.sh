@@ -178,6 +178,17 @@ start_second_x() {
     X2_DISPLAY=:$(tr -d '\n' <"$dir/displayfd2")
 }
 
+# Starts a private session bus listening on the socket given; sets BUS_PID. stop_x ends it with
+# the servers. Returns 1, with the daemon's log, when the socket does not come up.
+# Usage: start_session_bus SOCKET LOG
+start_session_bus() {
+    require_x_tools dbus-daemon || return 1
+    dbus-daemon --session --nofork --address="unix:path=$1" >"$2" 2>&1 &
+    BUS_PID=$!
+    X_PIDS+=("$BUS_PID")
+    wait_until 10 test -S "$1" || { echo "the session bus did not start:" >&2; cat "$2" >&2; return 1; }
+}
+
 # Holds once a window manager has announced itself on the root window, naming a window that
 # exists and, when a name is given, is that window manager's: one killed leaves its announcement
 # behind, and a program started while the next is still taking over the screen may have its

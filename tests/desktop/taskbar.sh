@@ -31,9 +31,8 @@ trap cleanup EXIT
 
 start_x "$out" with-wm || exit 1
 bus_socket=$out/bus
-dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
-bus=$!
-wait_until 10 test -S "$bus_socket" || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts"; exit 1; }
+bus=$BUS_PID
 stdbuf -oL dbus-monitor --address "unix:path=$bus_socket" \
     "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$out/monitor.txt" 2>&1 &
 monitor=$!

@@ -53,11 +53,9 @@ if [[ $bus_case != bus ]]; then
     bus_env=()
 fi
 if [[ $bus_case == user-bus ]]; then
-    require_x_tools dbus-daemon || exit 1
     bus_socket="$out/runtime/bus"
-    dbus-daemon --session --nofork --address="unix:path=$bus_socket" >"$out/bus.log" 2>&1 &
-    bus_daemon=$!
-    wait_until 10 test -S "$bus_socket" || { fail "the session bus did not start"; cat "$out/bus.log"; exit 1; }
+    start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts"; exit 1; }
+    bus_daemon=$BUS_PID
 fi
 
 # Every call that creates, changes or removes a name in the file system, opens a file, starts a
