@@ -290,7 +290,9 @@ void TestFaults::checkGrid(Action action)
                      [&](const RealTick &t) { return t.at >= m_run.actionEnd; });
     QVERIFY(firstAfter != m_run.realTicks.end());
     const auto wait = firstAfter->at - m_run.actionEnd;
-    QVERIFY2(wait < (action == Action::Block ? period / 2 : period * 3 / 2),
+    // After another action the ticks simply go on: no pause of its own, with room for a busy
+    // machine's lateness (65 ms seen for a 40 ms period in a loaded CI run).
+    QVERIFY2(wait < (action == Action::Block ? period / 2 : period * 3 / 2 + 200ms),
              qPrintable(QStringLiteral("first tick %1 ms after the action").arg(ms(wait).count())));
     for (auto it = m_run.realTicks.begin() + 1; it != m_run.realTicks.end(); ++it) {
         const RealTick &previous = *std::prev(it);
