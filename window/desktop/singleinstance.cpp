@@ -132,8 +132,9 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
         case NameRequest::Owned:
             return;
         case NameRequest::NoAnswer:
-            say(QStringLiteral("the session bus did not answer within %1 ms when asked for %2; "
-                               "going on without one exercise a session")
+            say(translate("SingleInstance", "the session bus did not answer within %1 ms when "
+                                            "asked for %2; going on without one exercise a "
+                                            "session")
                     .arg(kNameBoundMs)
                     .arg(appId));
             return;
