@@ -166,6 +166,10 @@ Exit status:
         <source>the program is already open; its window is brought to the front</source>
         <translation>программа уже открыта; её окно выведено на передний план</translation>
     </message>
+    <message>
+        <source>the session bus did not answer within %1 ms when asked for %2; going on without one exercise a session</source>
+        <translation>сеансовая шина не ответила за %1 мс на запрос имени %2; работа продолжается без одного упражнения на сеанс</translation>
+    </message>
 </context>
 <context>
     <name>Stacking</name>

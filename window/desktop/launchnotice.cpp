@@ -7,14 +7,12 @@
 #include <QWidget>
 
 #if defined(DORMIVISTA_HAVE_XCB) && QT_CONFIG(xcb)
-#include <xcb/xcb.h>
+#include "xcbhelpers.h"
 #define DORMIVISTA_TELLS_X11 1
 #endif
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
-#include <memory>
 
 namespace dormivista {
 
@@ -28,20 +26,9 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, const char *name)
-{
-    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
-        xcb_intern_atom_reply(
-            connection,
-            xcb_intern_atom(connection, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
-            nullptr),
-        &std::free);
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
-
 xcb_window_t rootWindow(xcb_connection_t *connection)
 {
-    return xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
+    return xcb::screenOf(connection, 0)->root;
 }
 
 // The startup notification protocol: the message with its terminating zero, in pieces of 20
@@ -53,8 +40,8 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
     const xcb_window_t sender = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
+    const xcb_atom_t begin = xcb::atom(connection, "_NET_STARTUP_INFO_BEGIN");
+    const xcb_atom_t more = xcb::atom(connection, "_NET_STARTUP_INFO");
     const QByteArray text = message + '\0';
     for (qsizetype at = 0; at < text.size(); at += 20) {
         xcb_client_message_event_t event{};
@@ -74,15 +61,16 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
 void activateOnX11(xcb_connection_t *connection, QWidget *window, const QByteArray &startupId)
 {
     const auto id = xcb_window_t(window->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom(connection, "_NET_STARTUP_ID"),
-                        atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
+                        xcb::atom(connection, "_NET_STARTUP_ID"),
+                        xcb::atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
                         startupId.constData());
     // The EWMH's request to activate a window, from an application, at the launcher's time.
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = xcb::atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1;
     event.data.data32[1] = LaunchNotice::timeOf(startupId);
     xcb_send_event(connection, 0, rootWindow(connection),

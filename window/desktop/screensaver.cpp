@@ -17,14 +17,13 @@
 #endif
 
 #ifdef DORMIVISTA_HAVE_XCB
-#include <xcb/xcb.h>
+#include "xcbhelpers.h"
 #ifdef DORMIVISTA_HAVE_XCB_SCREENSAVER
 #include <xcb/screensaver.h>
 #endif
 #endif
 
 #include <algorithm>
-#include <cstdlib>
 
 namespace dormivista {
 
@@ -53,13 +52,11 @@ bool canSuspend(xcb_connection_t *connection)
     if (!extension || !extension->present) {
         return false;
     }
-    xcb_screensaver_query_version_reply_t *version = xcb_screensaver_query_version_reply(
-        connection, xcb_screensaver_query_version(connection, 1, 1), nullptr);
-    const bool suspends =
-        version && (version->server_major_version > 1 ||
-                    (version->server_major_version == 1 && version->server_minor_version >= 1));
-    std::free(version);
-    return suspends;
+    const xcb::Reply<xcb_screensaver_query_version_reply_t> version(
+        xcb_screensaver_query_version_reply(
+            connection, xcb_screensaver_query_version(connection, 1, 1), nullptr));
+    return version && (version->server_major_version > 1 ||
+                       (version->server_major_version == 1 && version->server_minor_version >= 1));
 }
 #endif
 
@@ -232,10 +229,9 @@ void ScreenSaverInhibitor::resetXServerSaver()
 {
 #ifdef DORMIVISTA_HAVE_XCB
     xcb_force_screen_saver(m_x, XCB_SCREEN_SAVER_RESET);
-    xcb_get_screen_saver_reply_t *saver =
-        xcb_get_screen_saver_reply(m_x, xcb_get_screen_saver(m_x), nullptr);
+    const xcb::Reply<xcb_get_screen_saver_reply_t> saver(
+        xcb_get_screen_saver_reply(m_x, xcb_get_screen_saver(m_x), nullptr));
     const int timeoutMs = saver ? saver->timeout * 1000 : 0;
-    std::free(saver);
     m_reset.start(timeoutMs > 0 ? std::min(timeoutMs / kResetsPerTimeout, kLongestResetMs)
                                 : kLongestResetMs);
 #endif

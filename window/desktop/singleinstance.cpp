@@ -19,6 +19,8 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusVariant>
+
+#include <dbus/dbus-shared.h>
 #endif
 
 namespace dormivista {
@@ -66,6 +68,38 @@ std::optional<QDBusMessage> callUntil(QDBusConnection &bus, const QDBusMessage &
     return watcher.reply();
 }
 
+enum class NameRequest
+{
+    Owned,
+    Held,
+    NoAnswer
+};
+
+// Asks the bus for the name as QDBusConnection::registerService does (not queued, not to be
+// taken away), but waits no longer than its bound: a bus that stops after it was found
+// answering would keep the start waiting for the call's default 25 s.
+NameRequest requestName(QDBusConnection &bus, const QString &name)
+{
+    QDBusMessage request = QDBusMessage::createMethodCall(
+        QStringLiteral(DBUS_SERVICE_DBUS), QStringLiteral(DBUS_PATH_DBUS),
+        QStringLiteral(DBUS_INTERFACE_DBUS), QStringLiteral("RequestName"));
+    request << name << uint(DBUS_NAME_FLAG_DO_NOT_QUEUE);
+    const std::optional<QDBusMessage> answer =
+        callUntil(bus, request, QDeadlineTimer(SingleInstance::kNameBoundMs, Qt::PreciseTimer));
+    if (!answer) {
+        return NameRequest::NoAnswer;
+    }
+    // An error (a policy that forbids the name) is taken as Qt takes it: the name is not ours.
+    if (answer->type() != QDBusMessage::ReplyMessage || answer->arguments().isEmpty()) {
+        return NameRequest::Held;
+    }
+    const uint result = answer->arguments().constFirst().toUInt();
+    return result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER ||
+                   result == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER
+               ? NameRequest::Owned
+               : NameRequest::Held;
+}
+
 // The bus's error text on one line: some end in a newline, others hold several lines.
 QString oneLine(const QString &text)
 {
@@ -94,8 +128,18 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
         path, this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
     // One more try where the owner leaves while it is asked.
     for (int attempt = 0; attempt < 2 && !m_handedOver; ++attempt) {
-        if (connection.registerService(appId)) {
+        switch (requestName(connection, appId)) {
+        case NameRequest::Owned:
             return;
+        case NameRequest::NoAnswer:
+            say(translate("SingleInstance", "the session bus did not answer within %1 ms when "
+                                            "asked for %2; going on without one exercise a "
+                                            "session")
+                    .arg(kNameBoundMs)
+                    .arg(appId));
+            return;
+        case NameRequest::Held:
+            break;
         }
         handOver(appId, path, notice);
     }

@@ -46,6 +46,10 @@ public:
     // by a precise timer.
     static constexpr int kAnswerTimeoutMs = 5000;
 
+    // How long the start waits for the bus to give it the name, in milliseconds, measured by a
+    // precise timer; where it does not, the program runs on its own.
+    static constexpr int kNameBoundMs = 1000;
+
 public slots:
     // org.freedesktop.Application.Activate, called by a later start of the program. Its
     // platform data may carry "desktop-startup-id" (X11) and "activation-token" (Wayland).

@@ -8,13 +8,28 @@
 
 namespace dormivista::xcb {
 
+namespace {
+
+xcb_atom_t internAtom(xcb_connection_t *connection, std::string_view name, bool onlyIfExists)
+{
+    const Reply<xcb_intern_atom_reply_t> reply(
+        xcb_intern_atom_reply(connection,
+                              xcb_intern_atom(connection, onlyIfExists ? 1 : 0,
+                                              static_cast<std::uint16_t>(name.size()), name.data()),
+                              nullptr));
+    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+}
+
+} // namespace
+
 xcb_atom_t existingAtom(xcb_connection_t *connection, std::string_view name)
 {
-    const Reply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection,
-        xcb_intern_atom(connection, 1, static_cast<std::uint16_t>(name.size()), name.data()),
-        nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    return internAtom(connection, name, true);
+}
+
+xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
+{
+    return internAtom(connection, name, false);
 }
 
 std::optional<Property> readProperty(xcb_connection_t *connection, xcb_window_t window,

@@ -35,6 +35,10 @@ using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 // set a property with it either.
 xcb_atom_t existingAtom(xcb_connection_t *connection, std::string_view name);
 
+// The atom of the name, made where the server has none yet (for a property or a message the
+// program sets itself); none only where the request failed.
+xcb_atom_t atom(xcb_connection_t *connection, std::string_view name);
+
 // A window's property as the server holds it: its type, its format (8, 16 or 32 bits an item)
 // and its bytes.
 struct Property
