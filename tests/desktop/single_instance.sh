@@ -27,12 +27,10 @@ require_x_tools Xvfb openbox xdotool xwininfo xprop import dbus-daemon strace xm
 load_layout || exit 1
 
 pids=()
-bus=
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; done
     [[ -n ${watcher:-} ]] && kill "$watcher" 2>/dev/null
-    [[ -n $bus ]] && kill "$bus" 2>/dev/null
     stop_x
 }
 trap cleanup EXIT
@@ -40,7 +38,6 @@ trap cleanup EXIT
 start_x "$out" with-wm || exit 1
 bus_socket=$out/bus
 start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts"; exit 1; }
-bus=$BUS_PID
 
 DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup.log" &
 watcher=$!

@@ -19,12 +19,10 @@ require_x_tools Xvfb openbox xdotool xwininfo dbus-daemon dbus-monitor || exit 1
 load_layout || exit 1
 
 pid=
-bus=
 monitor=
 cleanup() {
     [[ -n $pid ]] && kill "$pid" 2>/dev/null
     [[ -n $monitor ]] && kill "$monitor" 2>/dev/null
-    [[ -n $bus ]] && kill "$bus" 2>/dev/null
     stop_x
 }
 trap cleanup EXIT
@@ -32,7 +30,6 @@ trap cleanup EXIT
 start_x "$out" with-wm || exit 1
 bus_socket=$out/bus
 start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts"; exit 1; }
-bus=$BUS_PID
 stdbuf -oL dbus-monitor --address "unix:path=$bus_socket" \
     "type='signal',interface='com.canonical.Unity.LauncherEntry'" >"$out/monitor.txt" 2>&1 &
 monitor=$!

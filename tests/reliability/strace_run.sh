@@ -38,10 +38,8 @@ require_x_tools strace Xvfb xdotool xwininfo import || exit 1
 load_layout || exit 1
 
 tracer=
-bus_daemon=
 cleanup() {
     [[ -n $tracer ]] && kill "$tracer" 2>/dev/null
-    [[ -n $bus_daemon ]] && kill "$bus_daemon" 2>/dev/null
     stop_x
 }
 trap cleanup EXIT
@@ -55,7 +53,6 @@ fi
 if [[ $bus_case == user-bus ]]; then
     bus_socket="$out/runtime/bus"
     start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts"; exit 1; }
-    bus_daemon=$BUS_PID
 fi
 
 # Every call that creates, changes or removes a name in the file system, opens a file, starts a
