@@ -36,7 +36,7 @@ start_x "$scratch" with-wm size=1920x1080 dpi="$dpi"
 export DISPLAY=$X_DISPLAY
 "$program" 2>/dev/null &
 pids+=($!)
-window=$(find_window 60)
+window=$(find_window 60 "${pids[-1]}")
 sleep 1.5
 read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
     sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')

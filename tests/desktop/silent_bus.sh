@@ -34,29 +34,19 @@ now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
 map_state() { DISPLAY=$X_DISPLAY xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: *//p'; }
 shot() { DISPLAY=$X_DISPLAY import -silent -window "$1" rgb:- | md5sum; }
 # Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
-still_drawing() {
-    local a b _
-    a=$(shot "$1")
-    for _ in $(seq 20); do
-        sleep 0.3
-        b=$(shot "$1")
-        [[ $a != "$b" ]] && return 0
-    done
-    return 1
-}
+frame_changed() { [[ $(shot "$1") != "$2" ]]; } # frame_changed WINDOW EARLIER_SHOT
+still_drawing() { wait_until 8 frame_changed "$1" "$(shot "$1")"; }
 # start_bus NAME LISTEN_ADDRESS: a bus daemon; sets bus_pid and bus_address.
 start_bus() {
     dbus-daemon --session --nofork --address="$2" --print-address=1 \
         >"$out/$1.address" 2>"$out/$1.bus.log" &
     bus_pid=$!
     daemons+=("$bus_pid")
-    local _
     bus_address=
-    for _ in $(seq 200); do
-        bus_address=$(head -1 "$out/$1.address" 2>/dev/null)
-        [[ -n $bus_address ]] && break
-        sleep 0.05
-    done
+    wait_until 10 address_written "$out/$1.address"
+}
+address_written() { # address_written FILE: sets bus_address from the daemon's first line
+    bus_address=$(head -1 "$1" 2>/dev/null)
     [[ -n $bus_address ]]
 }
 launch() { # launch NAME BUS_ADDRESS [ENV...]
@@ -86,7 +76,7 @@ for row in "${cases[@]}"; do
     # shellcheck disable=SC2086 # the row's environment, one word or none
     launch "$tag" "$bus_address" $extra
     program_pid=$launched
-    if ! window=$(find_window 30); then
+    if ! window=$(find_window 30 "$program_pid"); then
         fail "$name: no window with a silent bus ($(head -c 300 "$out/$tag.err"))"
         kill "$program_pid"
         continue
@@ -112,7 +102,7 @@ done
 start_bus stopped "unix:path=$out/stopped.sock" || fail "the bus daemon did not start"
 launch stopped "$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
 program_pid=$launched
-if window=$(find_window 30); then
+if window=$(find_window 30 "$program_pid"); then
     start_exercise "$window"
     check "the exercise runs before the bus stops" still_drawing "$window"
     kill -STOP "$bus_pid"
@@ -120,8 +110,8 @@ if window=$(find_window 30); then
         still_drawing "$window"
     pressed=$(now_ms)
     DISPLAY=$X_DISPLAY xdotool key Escape
-    for _ in $(seq 400); do
-        [[ $(map_state "$window") == IsViewable ]] || break
+    # Polled finer than wait_until does: the time to the window's end is the figure printed.
+    while [[ $(map_state "$window") == IsViewable ]] && (($(now_ms) - pressed < 5000)); do
         sleep 0.005
     done
     gone=$(now_ms)

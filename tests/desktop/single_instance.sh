@@ -41,8 +41,7 @@ start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts
 
 DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup.log" &
 watcher=$!
-for _ in $(seq 200); do grep -q watching "$out/startup.log" && break; sleep 0.05; done
-grep -q watching "$out/startup.log" || { fail "the startup notification watcher did not start"; exit 1; }
+wait_until 10 grep -q watching "$out/startup.log" || { fail "the startup notification watcher did not start"; exit 1; }
 
 # launch NAME [BUS_ADDRESS [TRACER...]]: the program in the background, its pid in $launched;
 # with a launcher's startup id "dormivista-test-NAME" but for the traced start.
@@ -162,7 +161,7 @@ check "Esc ends the first with 0 (got $rc)" test "$rc" == 0
 
 launch third "unix:path=$bus_socket"
 third=$launched
-check "a start after the first has ended opens its window" find_window 60 >/dev/null
+check "a start after the first has ended opens its window" find_window 60 "$third" >/dev/null
 check "that start still runs" kill -0 "$third"
 launch idle "unix:path=$bus_socket"
 wait_exit "$launched" 30
@@ -207,7 +206,7 @@ hold_case running 4850 0 "an exercise is already running"
 # --- Without a session bus every start runs.
 launch alone1
 one=$launched
-find_window 60 >/dev/null || fail "the first window without a bus did not appear"
+find_window 60 "$one" >/dev/null || fail "the first window without a bus did not appear"
 launch alone2
 two=$launched
 check "without a bus two windows open" wait_for 30 two_windows

@@ -57,7 +57,7 @@ runs_under() {
     shift 2
     runs=$((runs + 1))
     launch "$setup" -- "$@"
-    if ! window=$(find_window 60); then
+    if ! window=$(find_window 60 "$pid"); then
         wait_exit "$pid" 1
         fail "$what: no window (exit $rc: $(head -c 300 "$out/program.err" | tr '\n' ' '))"
         [[ $rc == running ]] && kill -9 "$pid"

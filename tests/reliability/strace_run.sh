@@ -68,8 +68,12 @@ env -i PATH=/usr/bin:/bin DISPLAY="$X_DISPLAY" HOME="$out/home" XDG_CACHE_HOME="
     strace -f --seccomp-bpf -qq -e signal=none -ff -s 4096 -o "$out/trace/call" -e trace="$calls" \
     "$program" >"$out/program.out" 2>"$out/program.err" &
 tracer=$!
+# The program runs as the tracer's child: its window is found by that process.
+traced_program() { traced=$(pgrep -P "$tracer" | head -1); [[ -n $traced ]]; }
+traced=
+wait_until 30 traced_program || { fail "the traced program did not start"; exit 1; }
 
-if ! window=$(find_window 60); then
+if ! window=$(find_window 60 "$traced"); then
     fail "the window did not appear"
     exit 1
 fi
