@@ -52,5 +52,7 @@ build_tree() {
     else
         cmake -S "$ROOT" -B "$dir" -G Ninja "$@"
     fi
-    cmake --build "$dir" --parallel "$(nproc)" "${targets[@]}"
+    # Two jobs more than cores, as Ninja itself chooses: a job waiting on the disk or on a busy
+    # core leaves no core idle.
+    cmake --build "$dir" --parallel "$(($(nproc) + 2))" "${targets[@]}"
 }

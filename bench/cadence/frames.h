@@ -36,7 +36,7 @@ inline FrameFigures analyseFrames(const std::vector<std::int64_t> &arrivals, std
 {
     FrameFigures figures;
     figures.judged = std::max<std::int64_t>(0, lastTick);
-    std::vector<std::vector<std::int64_t>> slots(std::size_t(figures.judged) + 1);
+    std::vector<std::vector<std::int64_t>> arrivalsBySlot(std::size_t(figures.judged) + 1);
     std::int64_t previous = 0;
     std::int64_t previousPart = -1;
     for (const std::int64_t arrival : arrivals) {
@@ -57,13 +57,13 @@ inline FrameFigures analyseFrames(const std::vector<std::int64_t> &arrivals, std
         previousPart = arrival;
         const std::int64_t slot = (arrival - origin) / period.count();
         if (slot >= 1 && slot <= figures.judged) {
-            slots[std::size_t(slot)].push_back(arrival);
+            arrivalsBySlot[std::size_t(slot)].push_back(arrival);
         }
     }
 
     bool previousEmpty = false;
     for (std::int64_t k = 1; k <= figures.judged; ++k) {
-        const std::vector<std::int64_t> &parts = slots[std::size_t(k)];
+        const std::vector<std::int64_t> &parts = arrivalsBySlot[std::size_t(k)];
         const std::size_t own = previousEmpty && parts.size() >= 2 ? 1 : 0;
         const std::int64_t grid = origin + k * period.count();
         std::int64_t error = -1;
