@@ -7,7 +7,7 @@
 # it says and the size its window takes), centred at fractional scales under a window manager,
 # and on a server that refuses it.
 # Usage: xscreen.sh TST_XSCREEN DORMIVISTA OUTPUT_FOLDER
-set -euo pipefail
+set -uo pipefail
 tst=$1 program=$2 out=$3
 here=$(dirname "$0")
 # shellcheck source=../prologue.sh
@@ -38,7 +38,7 @@ run_row() {
         return
     fi
     seen=$(DISPLAY=$X_DISPLAY xwininfo -id "$window" | sed -n 's/^ *Width: //p')
-    kill "$pid"
+    kill "$pid" 2>/dev/null
     wait "$pid" 2>/dev/null || true
     check "$what: the line" grep -qxF "dormivista: $line" "$out/stderr"
     check "$what: one line" test "$(wc -l <"$out/stderr")" -eq 1
@@ -66,34 +66,30 @@ run_row "a work area of 1280 × 400" \
 # pixels apart at 1.75, so the exact centre may lie between two places).
 stop_x
 start_x "$out" size=1280x1024 with-wm || exit 1
+# frame_centred PID: whether the program's frame stands centred now (2: the program has ended);
+# sets x, y, w, h and the frame's borders left, right, top and bottom as last seen.
+frame_centred() {
+    window_shown "$1" || return
+    local window=$found_window info
+    read -r left right top bottom < <(DISPLAY=$X_DISPLAY xprop -id "$window" _NET_FRAME_EXTENTS \
+        2>/dev/null | sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
+    info=$(DISPLAY=$X_DISPLAY xwininfo -id "$window" 2>/dev/null)
+    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
+    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    w=$(sed -n 's/.*Width: *//p' <<<"$info")
+    h=$(sed -n 's/.*Height: *//p' <<<"$info")
+    # Twice the corner against the room left over: two apart at most (one pixel).
+    [[ -n ${left:-} && -n $x && -n $w ]] &&
+        (((2 * (x - left) - (1280 - w - left - right)) ** 2 <= 4 &&
+            (2 * (y - top) - (1024 - h - top - bottom)) ** 2 <= 4))
+}
 for dpi in 120 144 168; do
     echo "Xft.dpi: $dpi" | DISPLAY=$X_DISPLAY xrdb -merge
     DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$runtime "$program" 2>"$out/stderr" &
     pid=$!
     centred=no
-    deadline=$((SECONDS + 30))
-    while ((SECONDS < deadline)) && kill -0 "$pid" 2>/dev/null; do
-        window=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' \
-            2>/dev/null | head -1) || true
-        if [[ -n $window ]]; then
-            read -r left right top bottom < <(DISPLAY=$X_DISPLAY xprop -id "$window" \
-                _NET_FRAME_EXTENTS 2>/dev/null |
-                sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p') || true
-            info=$(DISPLAY=$X_DISPLAY xwininfo -id "$window" 2>/dev/null) || true
-            x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-            y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
-            w=$(sed -n 's/.*Width: *//p' <<<"$info")
-            h=$(sed -n 's/.*Height: *//p' <<<"$info")
-            # Twice the corner against the room left over: two apart at most (one pixel).
-            if [[ -n ${left:-} && -n $x && -n $w ]] &&
-                (((2 * (x - left) - (1280 - w - left - right)) ** 2 <= 4 &&
-                    (2 * (y - top) - (1024 - h - top - bottom)) ** 2 <= 4)); then
-                centred=yes
-                break
-            fi
-        fi
-        sleep 0.05
-    done
+    x= y= w= h= left= right= top= bottom=
+    wait_until 30 frame_centred "$pid" && centred=yes
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
     check "at Xft.dpi $dpi the frame is centred (client at ${x:-?},${y:-?}, ${w:-?} × ${h:-?}, borders ${left:-?},${right:-?},${top:-?},${bottom:-?})" \
@@ -112,8 +108,7 @@ Xvfb -displayfd 4 -auth "$out/refusing.auth" -nolisten tcp -noreset 4>"$out/refu
     >"$out/refusing.log" 2>&1 &
 X_PIDS+=($!)
 watch_server "$!"
-deadline=$((SECONDS + 30))
-while [[ ! -s $out/refusing.fd ]] && ((SECONDS < deadline)); do sleep 0.05; done
+wait_until 30 test -s "$out/refusing.fd"
 refusing=:$(tr -d '\n' <"$out/refusing.fd")
 rc=0
 DISPLAY=$refusing XAUTHORITY=/dev/null XDG_RUNTIME_DIR=$runtime timeout 30 "$program" \
