@@ -15,7 +15,7 @@
 #   start_wm FOLDER / stop_wm        openbox on X_DISPLAY (sets X_WM_PID), and its end
 #   stop_x                           ends the window manager and the server
 #   wait_until SECONDS COMMAND...    runs the command until it succeeds (0), gives up at once
-#                                    when it returns 2 or more, or when the seconds have passed
+#                                    when it returns WAIT_NEVER, or when the seconds have passed
 #   wait_exit PID SECONDS            waits for a child to end; rc is its code or "running"
 #   find_window SECONDS [PID]        prints the program's window once it is mapped: that of the
 #                                    process PID (_NET_WM_PID) when given, and gives up at once
@@ -75,10 +75,12 @@ xdotool() { timeout 30 xdotool "$@"; }
 now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
 
 # Runs COMMAND every 50 ms until it succeeds, for at most SECONDS of wall time (a fraction
-# allowed), however long each try takes on a busy machine. A command that returns 2 or more
+# allowed), however long each try takes on a busy machine. A command that returns WAIT_NEVER
 # knows the wait cannot succeed any more (the program has ended): the wait ends at once with
-# that code. Returns 0 once the command succeeded, 1 when the time ran out.
+# that code. Any other failure means "not yet", grep's 2 for a file not written yet among them.
+# Returns 0 once the command succeeded, 1 when the time ran out.
 # Usage: wait_until SECONDS COMMAND...
+WAIT_NEVER=3
 wait_until() {
     local whole=${1%%.*} fraction deadline code
     fraction=${1#"$whole"}
@@ -88,7 +90,7 @@ wait_until() {
     while :; do
         "$@" && code=0 || code=$?
         ((code == 0)) && return 0
-        ((code >= 2)) && return "$code"
+        ((code == WAIT_NEVER)) && return "$code"
         (($(now_us) >= deadline)) && return 1
         sleep 0.05
     done
@@ -145,7 +147,7 @@ X_WATCHERS=()
 # Holds once the file has content; gives up (2) once the process that would write it is gone.
 file_or_gone() { # file_or_gone FILE PID
     [[ -s $1 ]] && return 0
-    kill -0 "$2" 2>/dev/null || return 2
+    kill -0 "$2" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -202,7 +204,7 @@ wm_announced() { # wm_announced PID [NAME]
         { [[ -z ${2:-} ]] || grep -qiF -- "$2" <<<"$name"; }; then
         return 0
     fi
-    kill -0 "$1" 2>/dev/null || return 2
+    kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -270,7 +272,7 @@ window_shown() { # window_shown [PID]: sets found_window
     found_window=$(DISPLAY=$X_DISPLAY xdotool search --onlyvisible "${by[@]}" \
         --class '^Dormivista$' 2>/dev/null | head -1) || true
     [[ -n $found_window ]] && return 0
-    [[ -n $1 ]] && ! kill -0 "$1" 2>/dev/null && return 2
+    [[ -n $1 ]] && ! kill -0 "$1" 2>/dev/null && return "$WAIT_NEVER"
     return 1
 }
 

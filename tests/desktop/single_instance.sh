@@ -41,7 +41,7 @@ start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts
 
 DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup.log" &
 watcher=$!
-wait_until 10 grep -q watching "$out/startup.log" || { fail "the startup notification watcher did not start"; exit 1; }
+wait_until 10 grep -qs watching "$out/startup.log" || { fail "the startup notification watcher did not start"; exit 1; }
 
 # launch NAME [BUS_ADDRESS [TRACER...]]: the program in the background, its pid in $launched;
 # with a launcher's startup id "dormivista-test-NAME" but for the traced start.
@@ -182,7 +182,7 @@ hold() {
         "$@" >"$out/holder-$1.out" 2>&1 &
     holder=$!
     pids+=("$holder")
-    wait_for 10 grep -q holding "$out/holder-$1.out"
+    wait_for 10 grep -qs holding "$out/holder-$1.out"
 }
 hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
     hold "$1" "$2" || { fail "$1: the name holder did not start"; return; }

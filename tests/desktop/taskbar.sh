@@ -50,7 +50,7 @@ hidden_last() { [[ $(updates | tail -1 | cut -d' ' -f3) == false ]]; }
 listening() {
     dbus-send --bus="unix:path=$bus_socket" --type=signal /check \
         com.canonical.Unity.LauncherEntry.Update string:check 2>/dev/null
-    grep -q 'path=/check' "$out/monitor.txt"
+    grep -qs 'path=/check' "$out/monitor.txt"
 }
 wait_for 10 listening || { fail "the listener did not start"; cat "$out/monitor.txt"; exit 1; }
 : >"$out/monitor.txt"

@@ -98,7 +98,7 @@ wait_program() { wait_exit "$program_pid" 30; }
 # has just announced itself may not yet have bound its keys, though Qt has shown the window
 # and had its frame's extents. xdotool's answer counts, and a refusal is tried again for 20 s.
 activated() {
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     managed || return 1
     xdotool windowactivate --sync "$window" 2>>"$out/xdotool.log" || return 1
     wait_until 5 focused
@@ -169,7 +169,7 @@ centred() { # centred SLACK
             ((SCREEN_H - (h + top + bottom)) / 2 + top) - y <= slack)); then
         return 0
     fi
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -185,7 +185,7 @@ sized() { # sized [not] WxH
     else
         [[ ${w}x$h == "$1" ]] && return 0
     fi
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -211,7 +211,7 @@ flicker_shot() {
         seen=$shot
         return 0
     fi
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 flicker_seen() {
@@ -243,7 +243,7 @@ picture_at() { # picture_at REFERENCE NAME X Y
     start_picture "$out/$2.png" "$3" "$4" "$out/$2-picture.png"
     differ=$(compare -metric AE "$1" "$out/$2-picture.png" null: 2>&1)
     [[ $differ == 0 ]] && return 0
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 # The same with the content centred in the client area as it is now.
@@ -289,7 +289,7 @@ restored() { # restored X Y
         ! grep -q 'MAXIMIZED\|FULLSCREEN' <<<"$state"; then
         return 0
     fi
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -512,7 +512,7 @@ case_window() {
 window_picture() { import -silent -window "$window" rgb:- | md5sum; }
 viewable() {
     xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && return 0
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -573,7 +573,7 @@ CASES
 framed_at_width() { # framed_at_width WIDTH
     read_geometry
     [[ -n ${left:-} && $w == "$1" ]] && return 0
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 
@@ -724,7 +724,7 @@ settled() { # settled: holds once the place and size read now are those read hal
     read_geometry
     [[ $previous == "$x,$y,$w,$h" ]] && return 0
     previous=$x,$y,$w,$h
-    kill -0 "$program_pid" 2>/dev/null || return 2
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
 content_centred_under() { # content_centred_under NAME COMMAND...

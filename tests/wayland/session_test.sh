@@ -121,7 +121,7 @@ weston)
         local display
         display=$(sed -n 's/.*xserver listening on display \(:[0-9]*\).*/\1/p' "$out/compositor.log")
         [[ -n $display ]] && { echo "$display" >"$out/display"; return 0; }
-        kill -0 "${pids[0]}" 2>/dev/null || return 2
+        kill -0 "${pids[0]}" 2>/dev/null || return "$WAIT_NEVER"
         return 1
     }
     wait_until 10 weston_display
