@@ -1,9 +1,10 @@
 # SPDX-FileCopyrightText: 2026 Dormivista developers
 # SPDX-License-Identifier: GPL-3.0-or-later
 
-# Most of a build's time is the compiler reading Qt's headers again for every file. With GCC,
+# Much of a build's time is the compiler reading Qt's headers again for every file. With GCC,
 # the targets that use Qt Widgets share one precompiled set of the headers most files include,
-# built once per tree: a small machine builds the tree in about half the time. Where a file's
+# built once per tree, saving about a tenth of the tree's compile time (a third in the program's
+# own rooms; the tests' time goes into Qt Test, which cannot be shared). Where a file's
 # macros make the shared header unusable, GCC reads the headers itself, so the result is the
 # same either way. Clang refuses a precompiled header whose command-line macros differ from
 # the file's, so under Clang every file reads its headers.

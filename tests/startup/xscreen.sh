@@ -66,8 +66,8 @@ run_row "a work area of 1280 × 400" \
 # pixels apart at 1.75, so the exact centre may lie between two places).
 stop_x
 start_x "$out" size=1280x1024 with-wm || exit 1
-# frame_centred PID: whether the program's frame stands centred now (WAIT_NEVER: the program has ended);
-# sets x, y, w, h and the frame's borders left, right, top and bottom as last seen.
+# frame_centred PID: whether the program's frame stands centred now (WAIT_NEVER: the program
+# has ended); sets x, y, w, h and the frame's borders left, right, top and bottom as last seen.
 frame_centred() {
     window_shown "$1" || return
     local window=$found_window info
