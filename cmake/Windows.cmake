@@ -21,18 +21,15 @@ set(DORMIVISTA_MINGW_RUNTIME ${DORMIVISTA_MINGW_RUNTIME}
     CACHE INTERNAL "The mingw runtime DLLs the program needs beside it")
 
 if(CMAKE_CROSSCOMPILING AND CMAKE_HOST_UNIX)
-    # Wine's drive Z: is the host's root.
-    set(wine_path "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
+    set(dll_dirs "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_BINS}")
     foreach(dll ${DORMIVISTA_MINGW_RUNTIME})
         get_filename_component(dir ${dll} DIRECTORY)
-        list(APPEND wine_path ${dir})
+        list(APPEND dll_dirs ${dir})
     endforeach()
-    list(REMOVE_DUPLICATES wine_path)
-    list(TRANSFORM wine_path PREPEND "Z:")
-    list(TRANSFORM wine_path REPLACE "/" "\\\\")
-    list(JOIN wine_path ";" wine_path)
+    list(REMOVE_DUPLICATES dll_dirs)
+    list(JOIN dll_dirs ":" dll_dirs)
     set(DORMIVISTA_WINE_PREFIX ${PROJECT_BINARY_DIR}/wine-prefix
         CACHE INTERNAL "The Wine prefix the tests of the Windows build run in")
     set(CMAKE_CROSSCOMPILING_EMULATOR env "DORMIVISTA_WINE_PREFIX=${DORMIVISTA_WINE_PREFIX}"
-        "DORMIVISTA_WINE_PATH=${wine_path}" bash ${PROJECT_SOURCE_DIR}/tests/windows/wine.sh)
+        "DORMIVISTA_WINE_DLL_DIRS=${dll_dirs}" bash ${PROJECT_SOURCE_DIR}/tests/windows/wine.sh)
 endif()

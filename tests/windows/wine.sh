@@ -7,7 +7,7 @@
 # in the build's own Wine prefix (made once, on first use, by whichever test comes first), with
 # Qt's and mingw's DLLs found where they are built, on a private X server of its own that ends
 # with it. The program's exit status is this script's. DORMIVISTA_WINE_PREFIX and
-# DORMIVISTA_WINE_PATH are set by the build (tests/windows/CMakeLists.txt); DISPLAY, when the
+# DORMIVISTA_WINE_DLL_DIRS are set by the build (tests/windows/CMakeLists.txt); DISPLAY, when the
 # caller sets DORMIVISTA_WINE_DISPLAY, is taken as it is instead of a private server.
 set -uo pipefail
 prefix=${DORMIVISTA_WINE_PREFIX:?the build sets the Wine prefix}
@@ -19,7 +19,10 @@ fi
 export WINEPREFIX=$prefix WINEDEBUG=${WINEDEBUG:--all} WINEARCH=win64
 # Wine offers to install its .NET and HTML engines into a new prefix; the tests need neither.
 export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
-export WINEPATH=${DORMIVISTA_WINE_PATH:?the build sets the DLLs\' folders}
+# The folders of the DLLs, on Wine's drive Z:, which is the host's root.
+dll_dirs=${DORMIVISTA_WINE_DLL_DIRS:?the build sets the DLLs\' folders}
+dll_dirs=Z:${dll_dirs//:/;Z:}
+export WINEPATH=${dll_dirs//\//\\}
 unset WAYLAND_DISPLAY
 
 server=
