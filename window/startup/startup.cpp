@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -52,7 +51,7 @@ Startup::HeldMessages *s_held = nullptr;
 [[noreturn]] void fail(const std::string &line)
 {
     cleanUpTheSession();
-    say(line);
+    say(line, Ending::EndsTheProgram);
     std::_Exit(1);
 }
 
@@ -263,15 +262,13 @@ void Startup::answerHelpOrVersion(const char *version) const
 {
     switch (m_line.request) {
     case CommandLine::Request::Help:
-        std::fputs(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
-                                .fileName()
-                                .toStdString())
-                       .c_str(),
-                   stdout);
-        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        std::exit(answer(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
+                                      .fileName()
+                                      .toStdString()))
+                      ? 0
+                      : 1);
     case CommandLine::Request::Version:
-        std::fputs(versionText(version).c_str(), stdout);
-        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        std::exit(answer(versionText(version)) ? 0 : 1);
     case CommandLine::Request::Run:
         break;
     }

@@ -25,7 +25,8 @@ constexpr int kQtThreads = 3;
 
 void sayNoThread()
 {
-    say(translate("Threads", "cannot start a thread: the system's limits leave no room for one"));
+    say(translate("Threads", "cannot start a thread: the system's limits leave no room for one"),
+        Ending::EndsTheProgram);
 }
 
 // Whether kQtThreads threads can run at the same time. Each waits until all have started;
