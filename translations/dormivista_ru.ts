@@ -136,6 +136,10 @@ Exit status:
         <source>the entry &quot;%1&quot; of %2 is not a usable scale factor</source>
         <translation>запись «%1» в %2 не годится как коэффициент масштаба</translation>
     </message>
+    <message>
+        <source>the display scale</source>
+        <translation>масштабе экрана</translation>
+    </message>
 </context>
 <context>
     <name>SessionBus</name>
@@ -239,6 +243,18 @@ Exit status:
     <message>
         <source>the display gives no scale at which the window fits its screen and its texts can be read (%1)</source>
         <translation>дисплей не даёт масштаба, при котором окно помещается на экране, а его тексты можно прочесть (%1)</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; (%2) shows no window on this machine&apos;s display: the exercise runs on windows</source>
+        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этой машины: упражнение идёт на windows</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; cannot start</source>
+        <translation>платформа Qt «%1» не может запуститься</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; cannot start: %2</source>
+        <translation>платформа Qt «%1» не может запуститься: %2</translation>
     </message>
 </context>
 <context>
