@@ -27,10 +27,10 @@ namespace {
 class FakeTimers final : public WaitableTimerSystem
 {
 public:
-    bool highResolution = true;      // a high-resolution timer is made
-    bool highResolutionSets = true;  // and can be set
-    bool finePeriod = true;          // timeBeginPeriod(1) succeeds
-    int refusedSetting = 0;          // the setting, counted from 1, that is refused; 0 for none
+    bool highResolution = true;     // a high-resolution timer is made
+    bool highResolutionSets = true; // and can be set
+    bool finePeriod = true;         // timeBeginPeriod(1) succeeds
+    int refusedSetting = 0;         // the setting, counted from 1, that is refused; 0 for none
     int createdHigh = 0;
     int createdDefault = 0;
     int settings = 0;
@@ -123,8 +123,8 @@ void TestWaitableTimer::resolution()
     constexpr auto period = 20ms;
     constexpr int interval = int(period.count());
     FakeTimers system;
-    system.highResolution = windows == Windows::HighResolution ||
-                            windows == Windows::HighResolutionRefused;
+    system.highResolution =
+        windows == Windows::HighResolution || windows == Windows::HighResolutionRefused;
     system.highResolutionSets = windows != Windows::HighResolutionRefused;
     system.finePeriod = windows != Windows::NoFineStep;
     if (windows == Windows::NoFineStep) {
