@@ -6,6 +6,12 @@
 // ticks drifted from the first second to the last, and the worst lateness.
 //
 //   bench_ticksource [SECONDS]    (default 10 for each backend at each interval)
+//
+// Measured with run.sh, 10 s a row, on a lightly loaded 15-core machine: Linux's timerfd kept
+// 39.9999 and 20.0000 ms with a drift of 2.5 and -8.5 us and ticks 64 and 57 us late on average
+// (worst 3.3 ms and 136 us); under Wine 8.0 the waitable timer (high-resolution, which Wine
+// grants) kept 39.9962 and 20.0023 ms, drift -53 and 71 us, late 1.27 and 1.13 ms on average
+// (worst 3.3 and 1.8 ms), Wine waking to the millisecond; no period was missed.
 
 #include "ticksource.h"
 
