@@ -270,5 +270,13 @@ Exit status:
         <source>The kernel timer cannot be set (%1); the ticks go on with the Qt timer</source>
         <translation>Таймер ядра не удаётся настроить (%1); такты идут дальше по таймеру Qt</translation>
     </message>
+    <message>
+        <source>The waitable timer of Windows cannot be set (%1); the ticks go on with the Qt timer</source>
+        <translation>Ожидающий таймер Windows не удаётся настроить (%1); такты идут дальше по таймеру Qt</translation>
+    </message>
+    <message>
+        <source>Windows gives neither a high-resolution timer nor a timer step of 1 ms; the ticks may come up to 16 ms late</source>
+        <translation>Windows не даёт ни таймера высокого разрешения, ни шага таймера в 1 мс; такты могут запаздывать до 16 мс</translation>
+    </message>
 </context>
 </TS>
