@@ -3,6 +3,9 @@
 
 #include "launchnotice.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace dormivista {
 
 LaunchNotice LaunchNotice::fromEnvironment()
@@ -12,8 +15,11 @@ LaunchNotice LaunchNotice::fromEnvironment()
 
 QByteArray LaunchNotice::removeMessage(const QByteArray &startupId)
 {
+    // An unquoted value ends at the first white space of any kind.
+    static constexpr std::string_view kQuoted = " \t\n\v\f\r\"\\";
     QByteArray value = startupId;
-    if (value.contains(' ') || value.contains('"') || value.contains('\\')) {
+    if (std::any_of(value.cbegin(), value.cend(),
+                    [](char c) { return kQuoted.find(c) != std::string_view::npos; })) {
         value.replace('\\', "\\\\").replace('"', "\\\"");
         value = '"' + value + '"';
     }
