@@ -6,6 +6,8 @@
 #include "say.h"
 #include "translation.h"
 
+#include <algorithm>
+
 namespace dormivista {
 
 void SingleInstance::setWindow(QWidget *window, std::function<bool()> exerciseRunning)
@@ -22,6 +24,16 @@ void SingleInstance::activate(const LaunchNotice &notice)
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
+    const qsizetype longest = std::max(notice.startupId.size(), notice.activationToken.size());
+    if (longest > LaunchNotice::kLongestTaken) {
+        say(translate("SingleInstance", "a later start passed on a startup id or activation token "
+                                        "of %1 bytes, more than %2; the window is brought to "
+                                        "the front without it")
+                .arg(longest)
+                .arg(LaunchNotice::kLongestTaken));
+        LaunchNotice().activate(m_window);
+        return;
+    }
     notice.activate(m_window);
 }
 
