@@ -174,6 +174,10 @@ Exit status:
         <source>the session bus did not answer within %1 ms when asked for %2; going on without one exercise a session</source>
         <translation>сеансовая шина не ответила за %1 мс на запрос имени %2; работа продолжается без одного упражнения на сеанс</translation>
     </message>
+    <message>
+        <source>a later start passed on a startup id or activation token of %1 bytes, more than %2; the window is brought to the front without it</source>
+        <translation>повторный запуск передал идентификатор запуска или токен активации длиной %1 байт, больше допустимых %2; окно выведено на передний план без него</translation>
+    </message>
 </context>
 <context>
     <name>Stacking</name>
