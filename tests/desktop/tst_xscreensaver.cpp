@@ -1,7 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "screensaver.h"
+#include "linux/screensaverinhibitor.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
