@@ -1,4 +1,4 @@
-// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-FileCopyrightText: 2027 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Built without D-Bus: no desktop service is asked, and the X server's saver is held instead.

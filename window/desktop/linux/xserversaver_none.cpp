@@ -1,4 +1,4 @@
-// SPDX-FileCopyrightText: 2026 Dormivista developers
+// SPDX-FileCopyrightText: 2027 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Built without the X11 platform: there is no X server's saver to hold.
