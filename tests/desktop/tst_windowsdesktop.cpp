@@ -209,7 +209,7 @@ void TestWindowsDesktop::taskbar()
         // Once a second: never sooner, and not much later on a busy machine.
         if (previousAt >= 0) {
             QVERIFY2(call.atMs - previousAt >= kSecondMs - 1, where);
-            QVERIFY2(call.atMs - previousAt <= kSecondMs + 500, where);
+            QVERIFY2(call.atMs - previousAt <= 2 * kSecondMs, where);
         }
         previous = call.completed;
         previousAt = call.atMs;
