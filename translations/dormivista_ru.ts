@@ -46,7 +46,7 @@ More in the manual page: man dormivista
 Параметры:
   -display ДИСПЛЕЙ  дисплей X, на котором открыть окно (по умолчанию $DISPLAY)
   -platform ИМЯ     платформа Qt: xcb (по умолчанию; в сеансе Wayland — через XWayland,
-                    чтобы окно могло оставаться поверх остальных) или wayland
+                    чтобы окно могло оставаться поверх остальных окон) или wayland
   -h, --help        показать эту справку и выйти
   --version         показать версию и выйти
 Остальные аргументы не учитываются.
@@ -113,11 +113,11 @@ More in the manual page: man dormivista
     </message>
     <message>
         <source>the window is not scaled to the density, and its texts would not fit their places</source>
-        <translation>окно не масштабируется под плотность пикселей, и текст не уместился бы на отведённых ему местах</translation>
+        <translation>окно не масштабируется под плотность пикселей, и текст не уместился бы в отведённых ему местах</translation>
     </message>
     <message>
         <source>the texts do not fit their places</source>
-        <translation>текст не умещается на отведённых ему местах</translation>
+        <translation>текст не умещается в отведённых ему местах</translation>
     </message>
     <message>
         <source>the texts cannot be read</source>
@@ -167,7 +167,7 @@ More in the manual page: man dormivista
     </message>
     <message>
         <source>another program holds %1 on the session bus; it was asked to bring its window forward, and no exercise is started</source>
-        <translation>именем %1 на сеансовой шине владеет другая программа; ей передана просьба вывести своё окно на передний план, а упражнение не запущено</translation>
+        <translation>именем %1 на сеансовой шине владеет другая программа; её попросили вывести своё окно на передний план, а упражнение не запущено</translation>
     </message>
     <message>
         <source>the program is already open; its window is brought to the front</source>
@@ -193,7 +193,7 @@ More in the manual page: man dormivista
     <name>Startup</name>
     <message>
         <source>the Qt platform &quot;%1&quot; (%2) shows no window on this machine&apos;s display: the exercise runs on xcb (X11), or on wayland where it is asked for</source>
-        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этого компьютера: упражнение работает на платформе xcb (X11), а если её запросили, то на wayland</translation>
+        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этого компьютера: упражнение работает на платформе xcb (X11), а на wayland — если её запросили</translation>
     </message>
     <message>
         <source>there is no Qt platform &quot;%1&quot; (%2)</source>
