@@ -2,7 +2,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Writes the pictures and the window icon into the folder given as the first argument:
-// Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme.
+// Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme
+// (16, 22 and 24 drawn for their sizes, 32 the window icon's pixels, 48 and up smoothed).
 // With --scales 125,150,... it also writes the four pictures drawn at each of those device
 // pixel ratios (in hundredths) as <hundredths>/Image1.png ... Image4.png, so that the window
 // need not draw them at start on the screens most desktops offer. With --previews DIR it
@@ -150,6 +151,11 @@ bool writeAssets(const Pictures &p, const std::filesystem::path &dir)
     ok =
         writeFile(dir / "dormivista.ico", encodeIcon(p.icon.colors, p.icon.transparent, p16)) && ok;
     ok = writePng(dir / "icon-32.png", toQImage(p.icon)) && ok;
+    for (int size : smallIconSizes) {
+        ok = writePng(dir / ("icon-" + std::to_string(size) + ".png"),
+                      toQImage(drawIconSmall(size))) &&
+             ok;
+    }
     for (int size : iconThemeSizes) {
         ok = writePng(dir / ("icon-" + std::to_string(size) + ".png"),
                       toQImage(drawIconSmooth(size))) &&
