@@ -35,7 +35,8 @@ trap 'rm -rf "$work"' EXIT
 stage=$work/$name
 mkdir -p "$stage/platforms" "$stage/licences" "$out"
 
-# The program and its debugging symbols' weight: the downloads carry the stripped files.
+# The program and its platform plugin; stripped below with the DLLs, as a build with debugging
+# symbols leaves them several times their size.
 install -m 644 "$exe" "$stage/dormivista.exe"
 install -m 644 "$qt/plugins/platforms/qwindows.dll" "$stage/platforms/"
 
@@ -68,7 +69,7 @@ fi
 collect "$stage/dormivista.exe"
 collect "$stage/platforms/qwindows.dll"
 rm -f "$stage"/*.seen
-find "$stage" -iname '*.dll' -o -iname '*.exe' | xargs "$strip" --strip-unneeded
+find "$stage" \( -iname '*.dll' -o -iname '*.exe' \) -exec "$strip" --strip-unneeded {} +
 
 # The licences, as text files Notepad reads (CRLF).
 crlf() { sed 's/\r*$/\r/' >"$stage/licences/$1"; }
