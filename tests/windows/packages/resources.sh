@@ -21,10 +21,11 @@ first_group=$(sed -n "s/^--type=14 --name=\([^ ]*\) .*/\1/p" "$out/resources.txt
 check "the program file has an icon group (first: ${first_group:-none})" test -n "$first_group"
 rm -f "$out"/*.ico
 wrestool -x --type=14 --name="${first_group//\'/}" -o "$out/icon.ico" "$exe" 2>/dev/null || true
-sizes=$(icotool -l "$out/icon.ico" 2>/dev/null | sed -n 's/.*--width=\([0-9]*\) .*--bit-depth=32.*/\1/p' |
-    sort -n | tr '\n' ' ')
-check "the icon has 32-bit images of 16, 24, 32, 48, 64 and 256 pixels (it has: $sizes)" \
-    test "$sizes" == "16 24 32 48 64 256 "
+# Pixels and bits of each image, smallest first.
+images=$(icotool -l "$out/icon.ico" 2>/dev/null |
+    sed -n 's/.*--width=\([0-9]*\) .*--bit-depth=\([0-9]*\).*/\1px@\2/p' | sort -n | xargs) || true
+check "the icon has 32-bit images of 16, 24, 32, 48, 64 and 256 pixels (it has: ${images:-none})" \
+    test "$images" == "16px@32 24px@32 32px@32 48px@32 64px@32 256px@32"
 
 wrestool -x --type=16 --raw "$exe" 2>/dev/null | strings -el >"$out/version.txt" || true
 # Each string value follows its name.
