@@ -64,6 +64,22 @@ mkdir -p "$(dirname "$prefix")"
     fi
 ) 9>"$prefix.lock"
 
-"$wine" "$@"
+# A Qt Test program under Wine writes nothing to a standard output that is not a console (its
+# log stays in the C library's buffer), but writes a log file: where the caller named no output
+# of its own, the log goes to a file that is shown once the program has ended.
+program=$1
+shift
+log=
+if grep -q 'Qt6Test.dll' "$program" 2>/dev/null && [[ " $* " != *" -o "* ]]; then
+    log=$(mktemp --suffix=.txt)
+    set -- -o "Z:${log//\//\\},txt" "$@"
+fi
+# Wine's desktop process stays connected to the private server until the server ends, and says
+# so as it goes: that line is not the program's.
+"$wine" "$program" "$@" 2> >(grep -v '^X connection to :[0-9]* broken' >&2)
 status=$?
+if [[ -n $log ]]; then
+    cat "$log"
+    rm -f "$log"
+fi
 exit "$status"
