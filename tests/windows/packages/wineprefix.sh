@@ -16,7 +16,7 @@
 #                                    process runs one of the program files PATH (the Linux or
 #                                    the Windows path, as the program was started); gives up
 #                                    (WAIT_NEVER) once the process PID that started it has ended,
-#                                    where one is given
+#                                    where one is given, or once Qt's box says the start failed
 
 WINE=/usr/lib/wine/wine64
 WINESERVER=/usr/lib/wine/wineserver
@@ -54,9 +54,14 @@ stop_wine() {
 }
 
 program_window() { # program_window PID PATH...
-    local starter=$1 window pid first path
+    local starter=$1 window title pid first path
     shift
     for window in $(xdotool search --onlyvisible --name '^Dormivista$' 2>/dev/null); do
+        # xdotool matches names regardless of case. Qt's box for a start that fails (its
+        # platform plugin missing) is titled with the program file's name: the wait is over.
+        title=$(xdotool getwindowname "$window" 2>/dev/null) || continue
+        [[ $title == dormivista ]] && return "$WAIT_NEVER"
+        [[ $title == Dormivista ]] || continue
         pid=$(xdotool getwindowpid "$window" 2>/dev/null) || continue
         # A Wine process's command line starts with the program file as it was started.
         first=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null | head -1) || continue
