@@ -59,9 +59,12 @@ start_composited() {
         X_WM_PID=$!
         X_PIDS+=("$X_WM_PID")
         # mutter on X11 composites from its start: its selection window says it has begun.
-        wait_until 30 wm_announced "$X_WM_PID" '"Mutter"' &&
-            wait_until 10 compositor_window "$X_WM_PID" mutter ||
-            { echo "mutter did not start:" >&2; cat "$out/mutter.log" >&2; return 1; }
+        if ! wait_until 30 wm_announced "$X_WM_PID" '"Mutter"' ||
+            ! wait_until 10 compositor_window "$X_WM_PID" mutter; then
+            echo "mutter did not start:" >&2
+            cat "$out/mutter.log" >&2
+            return 1
+        fi
         ;;
     picom)
         require_x_tools openbox picom || return 1
@@ -81,10 +84,8 @@ start_composited() {
 
 # The window's client area: the part of the screen it covers (WxH+X+Y).
 client_area() {
-    local info x y
-    info=$(xwininfo -id "$window")
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    local x y
+    read -r x y < <(client_origin "$window")
     echo "${FORM1_WIDTH}x$FORM1_HEIGHT+$x+$y"
 }
 
