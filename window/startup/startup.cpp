@@ -260,18 +260,27 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
 
 void Startup::answerHelpOrVersion(const char *version) const
 {
+    std::string text;
     switch (m_line.request) {
     case CommandLine::Request::Help:
-        std::exit(answer(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
-                                      .fileName()
-                                      .toStdString()))
-                      ? 0
-                      : 1);
-    case CommandLine::Request::Version:
-        std::exit(answer(versionText(version)) ? 0 : 1);
-    case CommandLine::Request::Run:
+        text = helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
+                            .fileName()
+                            .toStdString());
         break;
+    case CommandLine::Request::Version:
+        text = versionText(version);
+        break;
+    case CommandLine::Request::Run:
+        return;
     }
+    if (!answer(text)) {
+        // The system's reason, taken before anything else can change it: a closed stdout, a
+        // full disk, a pipe whose reader has gone.
+        const QString reason = qt_error_string();
+        say(translate("Startup", "write error: %1").arg(reason), Ending::EndsTheProgram);
+        std::exit(1);
+    }
+    std::exit(0);
 }
 
 void Startup::refuseAMissingValue() const
