@@ -89,6 +89,34 @@ refused() {
     check "$what: nothing else but Qt's own warning ($lines lines)" test "$lines" -le 2
 }
 
+# Below what the program needs it says so in one line at its start and exits 1, with no window.
+# Usage: refused_under WHAT SETUP LINE [VAR=VALUE...]; LINE is an extended regular expression
+# for the whole line after the program's name.
+refused_under() {
+    local what=$1 setup=$2 line=$3 lines
+    shift 3
+    runs=$((runs + 1))
+    launch "$setup" "$@" --
+    wait_exit "$pid" 30
+    [[ $rc == running ]] && kill -9 "$pid"
+    pid=
+    lines=$(grep -c . "$out/program.err")
+    check "$what: exit code 1 (got $rc)" test "$rc" = 1
+    check "$what: the line ($(head -c 300 "$out/program.err" | tr '\n' ' '))" \
+        grep -qxE "dormivista: $line" "$out/program.err"
+    check "$what: one line ($lines)" test "$lines" -eq 1
+}
+
+# The descriptors: 11 without a session bus, one more for the bus's connection where one
+# answers; fewer are refused before the window opens (it would show, but take no click or key).
+few_files='the limit on open files \(ulimit -n [0-9]+\) leaves [0-9]+ free: the window needs [0-9]+'
+refused_under "ulimit -n 10" "ulimit -n 10" "$few_files"
+refused_under "ulimit -n 9" "ulimit -n 9" "$few_files"
+start_session_bus "$out/bus.socket" "$out/bus.log" || exit 1
+bus=DBUS_SESSION_BUS_ADDRESS=unix:path=$out/bus.socket
+refused_under "ulimit -n 11 with a session bus" "ulimit -n 11" "$few_files" "$bus"
+runs_under "ulimit -n 12 with a session bus" "ulimit -n 12" env "$bus"
+
 runs_under "ulimit -v 250000" "ulimit -v 250000"
 runs_under "ulimit -v 260000" "ulimit -v 260000"
 runs_under "ulimit -n 11, every core" "ulimit -n 11"

@@ -52,6 +52,17 @@ bool takesTheSystemsFaces();
 std::optional<ScreenFacts> askTheDisplay(const std::string &platform, const std::string &display,
                                          bool *reached);
 
+// How many more files the process may open now, counted up to `wanted` (each opened and closed
+// again), and the limit it is held to: on Linux `ulimit -n` (RLIMIT_NOFILE). Nothing where the
+// system sets no such limit, or the count cannot be had (Windows, whose handles have none a user
+// sets).
+struct DescriptorRoom
+{
+    int free = 0;
+    long long limit = 0;
+};
+std::optional<DescriptorRoom> descriptorRoom(int wanted);
+
 // Keeps the C library to one memory arena for all threads where it would give each thread one
 // (glibc); nothing where the C library shares its heap anyway (Windows).
 void keepOneMemoryArena();

@@ -137,6 +137,12 @@ bool onlyXcb(const PlatformFacts &facts)
 
 } // namespace
 
+int descriptorsNeeded(const SessionBus &bus)
+{
+    constexpr int kWithoutTheBus = 1 + 4 + 2 + 1;
+    return kWithoutTheBus + (bus.answers() ? 1 : 0);
+}
+
 std::string platformName(const std::string &platform)
 {
     return platform.substr(0, platform.find(':'));
@@ -253,6 +259,7 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     m_bus = findSessionBus();
+    refuseTooFewDescriptors();
     prepareTheSession(m_facts.platform);
     planTheScale();
     holdQtMessages();
@@ -293,6 +300,20 @@ void Startup::refuseAMissingValue() const
                  : translate("Startup",
                              "-platform needs the name of a Qt platform, as in -platform xcb")
                        .toStdString());
+    }
+}
+
+void Startup::refuseTooFewDescriptors() const
+{
+    const int needed = descriptorsNeeded(m_bus);
+    if (const std::optional<DescriptorRoom> room = descriptorRoom(needed);
+        room && room->free < needed) {
+        fail(translate("Startup",
+                       "the limit on open files (ulimit -n %1) leaves %2 free: the window needs %3")
+                 .arg(room->limit)
+                 .arg(room->free)
+                 .arg(needed)
+                 .toStdString());
     }
 }
 

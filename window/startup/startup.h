@@ -67,6 +67,7 @@ private:
     void answerHelpOrVersion(const char *version) const;
     void refuseAMissingValue() const;
     void refuseForeignPlatforms() const;
+    void refuseTooFewDescriptors() const;
     void planTheScale();
     void holdQtMessages();
     void judgeTheRunningScreen();
@@ -82,6 +83,13 @@ private:
     std::unique_ptr<HeldMessages> m_held;
     std::unique_ptr<QApplication> m_application;
 };
+
+// The files the window opens beyond those open at the start, on X11: the X connection, the
+// wakeup of each of the four threads' event loops (the window's, Qt's X event reader, the
+// session bus's and the one drawing thread), the two tick timers, one more while Qt takes the
+// X server's shared memory, and the bus's connection where a session bus answers. With fewer,
+// the window shows but takes no click or key.
+int descriptorsNeeded(const SessionBus &bus);
 
 // Whether a Qt platform, by its name as -platform or QT_QPA_PLATFORM give it ("xcb",
 // "wayland-egl", "windows", "offscreen:size=…"), shows the window on the display of a machine

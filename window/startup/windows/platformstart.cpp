@@ -97,4 +97,10 @@ std::optional<ScreenFacts> askTheDisplay(const std::string &platform, const std:
 
 void keepOneMemoryArena() {}
 
+// A Windows process opens as many handles as it needs: no user sets a limit on them.
+std::optional<DescriptorRoom> descriptorRoom(int)
+{
+    return std::nullopt;
+}
+
 } // namespace dormivista
