@@ -5,17 +5,25 @@
 // Qt, which scale the window is drawn at, and what the one line says when no platform starts.
 
 #include "commandline.h"
+#include "memorywatch.h"
 #include "qtmessages.h"
 #include "screencheck.h"
 #include "startup.h"
 #include "xscreenfacts.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 using namespace dormivista;
 
@@ -43,6 +51,8 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    void outOfMemory_data();
+    void outOfMemory();
     void commandLine_data();
     void commandLine();
     void missingValue();
@@ -872,5 +882,85 @@ void TestStartup::failure()
     QCOMPARE(QString::fromStdString(startFailure(facts, messages)), line);
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+void TestStartup::outOfMemory_data()
+{
+    QTest::addColumn<QString>("failure"); // what the child does once it watches for memory
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray line = "dormivista: out of memory\n";
+    QTest::newRow("operator new fails, under a catch-all") << "new" << 1 << line;
+    QTest::newRow("Qt's container throws, and nobody catches it") << "qt" << 1 << line;
+    QTest::newRow("bad_alloc thrown from the event loop") << "loop" << 1 << line;
+}
+
+// In a child process, as the program meets it: the one line and exit code 1, nothing else. An
+// exception of another kind is left to the runtime, which aborts (the child's "other" run).
+void TestStartup::outOfMemory()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    // AddressSanitizer's operator new reports a failed allocation and ends the process itself,
+    // before any handler; its malloc may give back null as the C library's does.
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS") && failure == QLatin1StringView("new")) {
+        QSKIP("the sanitizer build's operator new calls no new handler");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":allocator_may_return_null=1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), failure});
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), exitCode);
+    QCOMPARE(child.readAllStandardError(), err);
+
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QStringLiteral("other")});
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!other.readAllStandardError().contains("out of memory"));
+}
+
+namespace {
+
+// The child's failures, each after watchForMemory() as the program's start calls it.
+int runChild(int argc, char **argv, const char *failure)
+{
+    watchForMemory();
+    if (std::strcmp(failure, "new") == 0) {
+        // Even where a library swallows every exception, the failure ends the program.
+        try {
+            std::vector<char> huge(std::numeric_limits<std::ptrdiff_t>::max() / 2);
+            return int(huge.size());
+        } catch (...) {
+            return 0;
+        }
+    }
+    if (std::strcmp(failure, "qt") == 0) {
+        QByteArray huge(std::numeric_limits<qsizetype>::max() / 2, 'x');
+        return int(huge.size());
+    }
+    if (std::strcmp(failure, "loop") == 0) {
+        QCoreApplication application(argc, argv);
+        QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+        return QCoreApplication::exec();
+    }
+    throw std::runtime_error("not a memory failure");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        return runChild(argc, argv, argv[2]);
+    }
+    QCoreApplication application(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

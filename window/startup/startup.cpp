@@ -4,6 +4,7 @@
 #include "startup.h"
 
 #include "elements.h"
+#include "memorywatch.h"
 #include "platformstart.h"
 #include "qtmessages.h"
 #include "say.h"
@@ -24,7 +25,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace dormivista {
@@ -45,8 +48,10 @@ struct Startup::HeldMessages
 namespace {
 
 // Qt's message handler is a plain function: the messages it holds back can only be found
-// through a static, set while start-up holds them.
+// through a static, set while start-up holds them; the handler that was there before is found
+// the same way once the application runs.
 Startup::HeldMessages *s_held = nullptr;
+QtMessageHandler s_passedOn = nullptr;
 
 [[noreturn]] void fail(const std::string &line)
 {
@@ -55,8 +60,21 @@ Startup::HeldMessages *s_held = nullptr;
     std::_Exit(1);
 }
 
+// Once the application runs, Qt's messages go on to the handler that was there before, but the
+// one that says Qt went on without memory it could not have ends the program.
+void passMessageOn(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (isOutOfMemoryNote(text)) {
+        outOfMemory();
+    }
+    s_passedOn(type, context, text);
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (isOutOfMemoryNote(text)) {
+        outOfMemory();
+    }
     if (type == QtFatalMsg) {
         QStringList messages;
         for (const Startup::HeldMessages::Message &message : s_held->messages) {
@@ -244,6 +262,7 @@ std::string startFailure(const PlatformFacts &facts, const QStringList &messages
 
 Startup::Startup(int argc, char **argv, const char *version) : m_line(readCommandLine(argc, argv))
 {
+    watchForMemory();
     answerHelpOrVersion(version);
     refuseAMissingValue();
     for (std::string &argument : m_line.qtArguments) {
@@ -260,6 +279,7 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
     }
     m_bus = findSessionBus();
     refuseTooFewDescriptors();
+    refuseTooLittleMemory();
     prepareTheSession(m_facts.platform);
     planTheScale();
     holdQtMessages();
@@ -313,6 +333,17 @@ void Startup::refuseTooFewDescriptors() const
                  .arg(room->limit)
                  .arg(room->free)
                  .arg(needed)
+                 .toStdString());
+    }
+}
+
+void Startup::refuseTooLittleMemory() const
+{
+    if (const std::optional<long long> limit = tooLowAddressSpaceLimit(kAddressSpaceNeeded)) {
+        fail(translate("Startup", "out of memory: the limit on address space (ulimit -v %1) "
+                                  "leaves less than the %2 MB the window needs")
+                 .arg(*limit)
+                 .arg(kAddressSpaceNeeded >> 20)
                  .toStdString());
     }
 }
@@ -429,7 +460,8 @@ void Startup::started()
     if (!m_held) {
         return;
     }
-    qInstallMessageHandler(m_held->previous);
+    s_passedOn = m_held->previous;
+    qInstallMessageHandler(s_passedOn ? passMessageOn : nullptr);
     s_held = nullptr;
     const std::unique_ptr<HeldMessages> held = std::move(m_held);
     for (const HeldMessages::Message &message : held->messages) {

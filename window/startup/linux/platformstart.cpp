@@ -7,6 +7,7 @@
 #include "xscreenfacts.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -78,6 +79,22 @@ std::optional<DescriptorRoom> descriptorRoom(int wanted)
         return std::nullopt;
     }
     return DescriptorRoom{int(opened.size()), (long long)limit.rlim_cur};
+}
+
+std::optional<long long> tooLowAddressSpaceLimit(std::size_t bytes)
+{
+    void *reserved =
+        ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (reserved != MAP_FAILED) {
+        ::munmap(reserved, bytes);
+        return std::nullopt;
+    }
+    struct rlimit limit
+    {};
+    if (errno != ENOMEM || ::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) {
+        return std::nullopt;
+    }
+    return (long long)(limit.rlim_cur / 1024);
 }
 
 } // namespace dormivista

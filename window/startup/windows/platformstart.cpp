@@ -103,4 +103,10 @@ std::optional<DescriptorRoom> descriptorRoom(int)
     return std::nullopt;
 }
 
+// Windows sets no limit on a process's address space that a user gives it.
+std::optional<long long> tooLowAddressSpaceLimit(std::size_t)
+{
+    return std::nullopt;
+}
+
 } // namespace dormivista
