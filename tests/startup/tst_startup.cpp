@@ -637,27 +637,33 @@ void TestStartup::openingMonitor_data()
     QTest::addColumn<QList<QRect>>("monitors");
     QTest::addColumn<int>("primary");   // index, -1 for none
     QTest::addColumn<QRect>("opening"); // null for none
+    QTest::addColumn<QRect>("qts");     // the one Qt opens the window on, wherever it lies
 
     const QRect left(0, 0, 1280, 1024);
     const QRect right(1280, 0, 1920, 1080);
-    QTest::newRow("the first, without a primary") << QList<QRect>{left, right} << -1 << left;
-    QTest::newRow("the primary one") << QList<QRect>{left, right} << 1 << right;
+    QTest::newRow("the first, without a primary")
+        << QList<QRect>{left, right} << -1 << left << left;
+    QTest::newRow("the primary one") << QList<QRect>{left, right} << 1 << right << right;
     QTest::newRow("a primary off the screen: the first on it")
-        << QList<QRect>{left, QRect(5000, 0, 800, 600)} << 1 << left;
-    QTest::newRow("the first off the screen")
-        << QList<QRect>{QRect(-3000, 0, 800, 600), right} << -1 << right;
+        << QList<QRect>{left, QRect(5000, 0, 800, 600)} << 1 << left << QRect(5000, 0, 800, 600);
+    QTest::newRow("the first off the screen") << QList<QRect>{QRect(-3000, 0, 800, 600), right}
+                                              << -1 << right << QRect(-3000, 0, 800, 600);
     QTest::newRow("partly off the screen: the part on it")
-        << QList<QRect>{QRect(2400, 500, 1920, 1080)} << -1 << QRect(2400, 500, 800, 580);
-    QTest::newRow("none on the screen") << QList<QRect>{QRect(3200, 0, 100, 100)} << -1 << QRect();
-    QTest::newRow("no monitors") << QList<QRect>{} << -1 << QRect();
+        << QList<QRect>{QRect(2400, 500, 1920, 1080)} << -1 << QRect(2400, 500, 800, 580)
+        << QRect(2400, 500, 1920, 1080);
+    QTest::newRow("none on the screen")
+        << QList<QRect>{QRect(3200, 0, 100, 100)} << -1 << QRect() << QRect(3200, 0, 100, 100);
+    QTest::newRow("no monitors") << QList<QRect>{} << -1 << QRect() << QRect();
 }
 
-// The monitor the window opens on, and only its part on the X screen (3200 × 1080 here).
+// The monitor the window opens on, and only its part on the X screen (3200 × 1080 here); and
+// the one Qt takes, which the program refuses to open on where none of it is on the screen.
 void TestStartup::openingMonitor()
 {
     QFETCH(QList<QRect>, monitors);
     QFETCH(int, primary);
     QFETCH(QRect, opening);
+    QFETCH(QRect, qts);
     QList<Monitor> listed;
     for (const QRect &area : monitors) {
         listed.append({area, int(listed.size()) == primary, QSize(300, 200)});
@@ -665,6 +671,8 @@ void TestStartup::openingMonitor()
     const std::optional<Monitor> chosen =
         dormivista::openingMonitor(QRect(0, 0, 3200, 1080), listed);
     QCOMPARE(chosen ? chosen->area : QRect(), opening);
+    const std::optional<Monitor> taken = qtsMonitor(listed);
+    QCOMPARE(taken ? taken->area : QRect(), qts);
 }
 
 void TestStartup::availableArea_data()

@@ -128,6 +128,23 @@ for size in 2560x1600 1920x1200; do
     exactly_centred "at 192 dpi on $size" "${size%x*}" "${size#*x}"
 done
 
+# A RandR monitor that lies wholly beyond the X screen's edge, which Qt opens the window on:
+# the line says so, not a size it does not have, and the program exits 1. Listed first, or alone.
+stop_x
+start_x "$out" size=1280x1024 with-wm || exit 1
+for output in none screen; do
+    DISPLAY=$X_DISPLAY xrandr --setmonitor off 640/169x480/127+2000+2000 "$output" >/dev/null 2>&1 ||
+        fail "xrandr sets a monitor off the screen"
+    rc=0
+    DISPLAY=$X_DISPLAY XDG_RUNTIME_DIR=$runtime timeout 30 "$program" 2>"$out/unseen.err" || rc=$?
+    check "a monitor off the screen ($output): exit code 1 (got $rc)" test "$rc" = 1
+    check "a monitor off the screen ($output): the line ($(head -c 300 "$out/unseen.err"))" \
+        grep -qxF "dormivista: the monitor the window would open on (640 × 480 at 2000, 2000) lies outside the 1280 × 1024 screen, where nothing can be seen" \
+        "$out/unseen.err"
+    check "a monitor off the screen ($output): one line" test "$(wc -l <"$out/unseen.err")" -eq 1
+    DISPLAY=$X_DISPLAY xrandr --delmonitor off >/dev/null 2>&1
+done
+
 # A display string that names the second X screen (":N.1"): the window is centred on that
 # screen, and lies on it; the scale is judged by that screen too.
 stop_x

@@ -376,6 +376,9 @@ void Startup::planTheScale()
     if (!screen || screen->depth < kMinColourDepth) {
         return; // Qt says why it cannot open the display, or the depth is judged once it runs
     }
+    if (screen->unseenMonitor) {
+        fail(unseenMonitorLine(*screen->unseenMonitor, screen->screen));
+    }
     m_settings.xftDpi = screen->xftDpi;
     m_settings.physical = screen->physical;
     const ScalePlan plan = planScale(m_settings, screen->available);
