@@ -6,7 +6,8 @@
 # it, or says in one line why it cannot and exits 1: never a window that cannot be ended, never
 # a hang. The threads it starts are bounded, so the descriptors it needs are the same on one
 # core and on all of them: 11 (the standard three, the X connection, one wakeup for each of the
-# four threads, the two timers, and one more while Qt takes the X server's shared memory).
+# four threads, the two timers, and one more while Qt takes the X server's shared memory), and
+# 12 with a session bus; below that, and below the address space it needs, one line at its start.
 #
 # Usage: limits.sh PROGRAM THREAD_REFUSAL_LIBRARY OUTPUT_FOLDER. Fails, naming the package,
 # where Xvfb or xdotool is missing.
