@@ -147,6 +147,10 @@ More in the manual page: man dormivista
         <source>the display scale</source>
         <translation>масштабе экрана</translation>
     </message>
+    <message>
+        <source>the monitor the window would open on (%1 × %2 at %3, %4) lies outside the %5 × %6 screen, where nothing can be seen</source>
+        <translation>монитор, на котором откроется окно (%1 × %2 в точке %3, %4), лежит за пределами экрана %5 × %6, и на нём ничего не видно</translation>
+    </message>
 </context>
 <context>
     <name>SessionBus</name>
@@ -266,6 +270,22 @@ More in the manual page: man dormivista
     <message>
         <source>the Qt platform &quot;%1&quot; cannot start: %2</source>
         <translation>платформа Qt «%1» не может запуститься: %2</translation>
+    </message>
+    <message>
+        <source>out of memory</source>
+        <translation>не хватает памяти</translation>
+    </message>
+    <message>
+        <source>write error: %1</source>
+        <translation>ошибка записи: %1</translation>
+    </message>
+    <message>
+        <source>the limit on open files (ulimit -n %1) leaves %2 free: the window needs %3</source>
+        <translation>ограничение на число открытых файлов (ulimit -n %1) оставляет свободными %2: окну нужно %3</translation>
+    </message>
+    <message>
+        <source>out of memory: the limit on address space (ulimit -v %1) leaves less than the %2 MB the window needs</source>
+        <translation>не хватает памяти: ограничение адресного пространства (ulimit -v %1) оставляет меньше %2 МБ, нужных окну</translation>
     </message>
 </context>
 <context>

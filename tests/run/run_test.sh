@@ -379,6 +379,27 @@ CASES
     check "--help names --version" grep -q -- '--version' <(DISPLAY= "$program" --help)
     check "--version names the program" grep -q '^dormivista [0-9]' <(DISPLAY= "$program" --version)
 
+    # --- An answer that cannot be written: one line on stderr that says why, and exit code 1,
+    # as GNU programs do.
+    local reason
+    for option in --help --version; do
+        for target in closed /dev/full; do
+            reason="No space left on device"
+            if [[ $target == closed ]]; then
+                reason="Bad file descriptor"
+                DISPLAY= "$program" "$option" >&- 2>"$out/unwritten.err"
+            else
+                DISPLAY= "$program" "$option" >"$target" 2>"$out/unwritten.err"
+            fi
+            rc=$?
+            check "$option to $target: exit code 1 (got $rc)" test "$rc" -eq 1
+            check "$option to $target: the line ($(head -c 200 "$out/unwritten.err"))" \
+                grep -qxF "dormivista: write error: $reason" "$out/unwritten.err"
+            check "$option to $target: one line on stderr" \
+                test "$(wc -l <"$out/unwritten.err")" -eq 1
+        done
+    done
+
     # --- An 8-bit screen: one line that says so, and exit code 1.
     mkdir -p "$out/depth8"
     start_x "$out/depth8" depth=8 || exit 1

@@ -5,17 +5,25 @@
 // Qt, which scale the window is drawn at, and what the one line says when no platform starts.
 
 #include "commandline.h"
+#include "memorywatch.h"
 #include "qtmessages.h"
 #include "screencheck.h"
 #include "startup.h"
 #include "xscreenfacts.h"
 
+#include <QByteArray>
 #include <QFile>
+#include <QProcess>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 using namespace dormivista;
 
@@ -43,6 +51,8 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 private slots:
+    void outOfMemory_data();
+    void outOfMemory();
     void commandLine_data();
     void commandLine();
     void missingValue();
@@ -627,27 +637,33 @@ void TestStartup::openingMonitor_data()
     QTest::addColumn<QList<QRect>>("monitors");
     QTest::addColumn<int>("primary");   // index, -1 for none
     QTest::addColumn<QRect>("opening"); // null for none
+    QTest::addColumn<QRect>("qts");     // the one Qt opens the window on, wherever it lies
 
     const QRect left(0, 0, 1280, 1024);
     const QRect right(1280, 0, 1920, 1080);
-    QTest::newRow("the first, without a primary") << QList<QRect>{left, right} << -1 << left;
-    QTest::newRow("the primary one") << QList<QRect>{left, right} << 1 << right;
+    QTest::newRow("the first, without a primary")
+        << QList<QRect>{left, right} << -1 << left << left;
+    QTest::newRow("the primary one") << QList<QRect>{left, right} << 1 << right << right;
     QTest::newRow("a primary off the screen: the first on it")
-        << QList<QRect>{left, QRect(5000, 0, 800, 600)} << 1 << left;
-    QTest::newRow("the first off the screen")
-        << QList<QRect>{QRect(-3000, 0, 800, 600), right} << -1 << right;
+        << QList<QRect>{left, QRect(5000, 0, 800, 600)} << 1 << left << QRect(5000, 0, 800, 600);
+    QTest::newRow("the first off the screen") << QList<QRect>{QRect(-3000, 0, 800, 600), right}
+                                              << -1 << right << QRect(-3000, 0, 800, 600);
     QTest::newRow("partly off the screen: the part on it")
-        << QList<QRect>{QRect(2400, 500, 1920, 1080)} << -1 << QRect(2400, 500, 800, 580);
-    QTest::newRow("none on the screen") << QList<QRect>{QRect(3200, 0, 100, 100)} << -1 << QRect();
-    QTest::newRow("no monitors") << QList<QRect>{} << -1 << QRect();
+        << QList<QRect>{QRect(2400, 500, 1920, 1080)} << -1 << QRect(2400, 500, 800, 580)
+        << QRect(2400, 500, 1920, 1080);
+    QTest::newRow("none on the screen")
+        << QList<QRect>{QRect(3200, 0, 100, 100)} << -1 << QRect() << QRect(3200, 0, 100, 100);
+    QTest::newRow("no monitors") << QList<QRect>{} << -1 << QRect() << QRect();
 }
 
-// The monitor the window opens on, and only its part on the X screen (3200 × 1080 here).
+// The monitor the window opens on, and only its part on the X screen (3200 × 1080 here); and
+// the one Qt takes, which the program refuses to open on where none of it is on the screen.
 void TestStartup::openingMonitor()
 {
     QFETCH(QList<QRect>, monitors);
     QFETCH(int, primary);
     QFETCH(QRect, opening);
+    QFETCH(QRect, qts);
     QList<Monitor> listed;
     for (const QRect &area : monitors) {
         listed.append({area, int(listed.size()) == primary, QSize(300, 200)});
@@ -655,6 +671,8 @@ void TestStartup::openingMonitor()
     const std::optional<Monitor> chosen =
         dormivista::openingMonitor(QRect(0, 0, 3200, 1080), listed);
     QCOMPARE(chosen ? chosen->area : QRect(), opening);
+    const std::optional<Monitor> taken = qtsMonitor(listed);
+    QCOMPARE(taken ? taken->area : QRect(), qts);
 }
 
 void TestStartup::availableArea_data()
@@ -872,5 +890,85 @@ void TestStartup::failure()
     QCOMPARE(QString::fromStdString(startFailure(facts, messages)), line);
 }
 
-QTEST_GUILESS_MAIN(TestStartup)
+void TestStartup::outOfMemory_data()
+{
+    QTest::addColumn<QString>("failure"); // what the child does once it watches for memory
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QByteArray>("err");
+    const QByteArray line = "dormivista: out of memory\n";
+    QTest::newRow("operator new fails, under a catch-all") << "new" << 1 << line;
+    QTest::newRow("Qt's container throws, and nobody catches it") << "qt" << 1 << line;
+    QTest::newRow("bad_alloc thrown from the event loop") << "loop" << 1 << line;
+}
+
+// In a child process, as the program meets it: the one line and exit code 1, nothing else. An
+// exception of another kind is left to the runtime, which aborts (the child's "other" run).
+void TestStartup::outOfMemory()
+{
+    QFETCH(QString, failure);
+    QFETCH(int, exitCode);
+    QFETCH(QByteArray, err);
+    // AddressSanitizer's operator new reports a failed allocation and ends the process itself,
+    // before any handler; its malloc may give back null as the C library's does.
+    if (qEnvironmentVariableIsSet("ASAN_OPTIONS") && failure == QLatin1StringView("new")) {
+        QSKIP("the sanitizer build's operator new calls no new handler");
+    }
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("ASAN_OPTIONS"),
+                       environment.value(QStringLiteral("ASAN_OPTIONS")) +
+                           QStringLiteral(":allocator_may_return_null=1"));
+    QProcess child;
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), failure});
+    QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(child.exitCode(), exitCode);
+    QCOMPARE(child.readAllStandardError(), err);
+
+    QProcess other;
+    other.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--child"), QStringLiteral("other")});
+    QVERIFY(other.waitForFinished(60000));
+    QCOMPARE(other.exitStatus(), QProcess::CrashExit);
+    QVERIFY(!other.readAllStandardError().contains("out of memory"));
+}
+
+namespace {
+
+// The child's failures, each after watchForMemory() as the program's start calls it.
+int runChild(int argc, char **argv, const char *failure)
+{
+    watchForMemory();
+    if (std::strcmp(failure, "new") == 0) {
+        // Even where a library swallows every exception, the failure ends the program.
+        try {
+            std::vector<char> huge(std::numeric_limits<std::ptrdiff_t>::max() / 2);
+            return int(huge.size());
+        } catch (...) {
+            return 0;
+        }
+    }
+    if (std::strcmp(failure, "qt") == 0) {
+        QByteArray huge(std::numeric_limits<qsizetype>::max() / 2, 'x');
+        return int(huge.size());
+    }
+    if (std::strcmp(failure, "loop") == 0) {
+        QCoreApplication application(argc, argv);
+        QTimer::singleShot(0, [] { throw std::bad_alloc(); });
+        return QCoreApplication::exec();
+    }
+    throw std::runtime_error("not a memory failure");
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--child") == 0) {
+        return runChild(argc, argv, argv[2]);
+    }
+    QCoreApplication application(argc, argv);
+    TestStartup test;
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_startup.moc"

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QPoint>
 #include <QRect>
 #include <QSize>
 
@@ -38,9 +39,14 @@ bool mayBringTheFrame(const QByteArray &eventType, void *message);
 // logical frame, rounded, stands in for it.
 std::optional<QSize> exactDeviceFrameSize(const QWindow *window, QSize deviceClient);
 
-// The screen that spans all monitors in device pixels, exactly (the X screen's size); nothing
-// where only Qt's rounded figures are to be had.
-std::optional<QRect> exactDeviceVirtualScreen(const QScreen *primary);
+// The screen that spans all monitors in device pixels, exactly (the size of the X screen the
+// window is on); nothing where only Qt's rounded figures are to be had.
+std::optional<QRect> exactDeviceVirtualScreen(const QWindow *window, const QScreen *primary);
+
+// Puts the window's frame with its corner at the device pixel given, right after Qt was asked
+// for the logical place nearest to it (X11: a configure request in device pixels); false where
+// Qt's logical place stands.
+bool placeFrameExactly(const QWindow *window, QPoint deviceCorner);
 
 // The work area of the window's monitor in device pixels, exactly (Windows' monitor info);
 // nothing where only Qt's rounded figures are to be had.

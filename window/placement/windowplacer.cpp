@@ -121,10 +121,17 @@ QRect inDevicePixels(const QRect &logical, double ratio)
 
 // The virtual screen in device pixels: Qt's logical figures round the screen's size (1024 at
 // 1.5 is 683, and back 1025), so the window system's own figure is taken where it gives one.
-QRect deviceVirtualScreen(const QScreen *primary, double ratio)
+QRect deviceVirtualScreen(const QWindow *window, const QScreen *primary, double ratio)
 {
-    return exactDeviceVirtualScreen(primary).value_or(
-        inDevicePixels(primary->virtualGeometry(), ratio));
+    return exactDeviceVirtualScreen(window, primary)
+        .value_or(inDevicePixels(primary->virtualGeometry(), ratio));
+}
+
+// The frame's corner at the device pixel, by the logical pixel nearest to it first.
+void placeFrame(QWindow *window, QPoint deviceCorner, QPoint logicalCorner)
+{
+    window->setFramePosition(logicalCorner);
+    placeFrameExactly(window, deviceCorner);
 }
 
 // A screen's area in device pixels about the screen's corner, which Qt keeps at the same place
@@ -153,11 +160,12 @@ void WindowPlacer::centre()
         const QRect area = exactDeviceWorkArea(window)
                                .value_or(inDevicePixels(screen->availableGeometry(), origin, ratio))
                                .translated(-origin);
-        window->setFramePosition(centredPosition(frame, area, {area}, area, ratio) + origin);
+        placeFrame(window, centredPosition(frame, area, {area}, area) + origin,
+                   centredPosition(frame, area, {area}, area, ratio) + origin);
         return;
     }
     const QScreen *primary = QGuiApplication::primaryScreen();
-    const QRect virtualScreen = deviceVirtualScreen(primary, ratio);
+    const QRect virtualScreen = deviceVirtualScreen(window, primary, ratio);
     QList<QRect> screens;
     for (const QScreen *screen : primary->virtualSiblings()) {
         screens.append(inDevicePixels(screen->geometry(), ratio));
@@ -167,7 +175,8 @@ void WindowPlacer::centre()
     if (screens.size() == 1) {
         screens = {virtualScreen};
     }
-    window->setFramePosition(centredPosition(frame, virtualScreen, screens, primaryArea, ratio));
+    placeFrame(window, centredPosition(frame, virtualScreen, screens, primaryArea),
+               centredPosition(frame, virtualScreen, screens, primaryArea, ratio));
 }
 
 } // namespace dormivista

@@ -6,6 +6,7 @@
 #include "screencheck.h"
 #include "sessionbus.h"
 
+#include <cstddef>
 #include <optional>
 #include <string>
 
@@ -51,6 +52,23 @@ bool takesTheSystemsFaces();
 // refused the connection (libxcb has said why), and left alone otherwise.
 std::optional<ScreenFacts> askTheDisplay(const std::string &platform, const std::string &display,
                                          bool *reached);
+
+// How many more files the process may open now, counted up to `wanted` (each opened and closed
+// again), and the limit it is held to: on Linux `ulimit -n` (RLIMIT_NOFILE). Nothing where the
+// system sets no such limit, or the count cannot be had (Windows, whose handles have none a user
+// sets).
+struct DescriptorRoom
+{
+    int free = 0;
+    long long limit = 0;
+};
+std::optional<DescriptorRoom> descriptorRoom(int wanted);
+
+// Whether `bytes` more of address space can be had now: on Linux a reservation that touches no
+// memory (mmap of PROT_NONE, given back at once), which fails only where a limit (ulimit -v,
+// RLIMIT_AS) leaves less. The limit, in kB as ulimit gives it, where it cannot; nothing where
+// it can, or the system sets no such limit (Windows).
+std::optional<long long> tooLowAddressSpaceLimit(std::size_t bytes);
 
 // Keeps the C library to one memory arena for all threads where it would give each thread one
 // (glibc); nothing where the C library shares its heap anyway (Windows).

@@ -35,4 +35,15 @@ bool isRuntimeFolderNote(QtMsgType type, const QString &text)
            text.startsWith(QLatin1StringView("QStandardPaths: XDG_RUNTIME_DIR not set"));
 }
 
+// A QImage whose pixels could not be allocated is a null image, and Qt says so only when a
+// painter is begun on it (QInternal::Image is device type 3); the program never paints on an
+// image it made empty.
+bool isOutOfMemoryNote(const QString &text)
+{
+    return text.contains(QLatin1StringView("out of memory"), Qt::CaseInsensitive) ||
+           text.contains(QLatin1StringView("not enough memory"), Qt::CaseInsensitive) ||
+           text.startsWith(
+               QLatin1StringView("QPainter::begin: Paint device returned engine == 0, type: 3"));
+}
+
 } // namespace dormivista

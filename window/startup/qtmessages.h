@@ -27,4 +27,10 @@ PlatformMessages readPlatformMessages(const QStringList &messages);
 // set…"): it makes one of its own, and the program keeps nothing there.
 bool isRuntimeFolderNote(QtMsgType type, const QString &text);
 
+// Qt's words where one of its own allocations failed and it went on without what it could not
+// have ("QImage: out of memory, returning null image", a resource it could not unpack, a
+// painter begun on an image whose pixels it could not allocate): a picture or a font missing,
+// which the window cannot be drawn without.
+bool isOutOfMemoryNote(const QString &text);
+
 } // namespace dormivista

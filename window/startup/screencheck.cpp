@@ -128,6 +128,19 @@ std::string colourDepthLine(int depth)
         .toStdString();
 }
 
+std::string unseenMonitorLine(const QRect &monitor, QSize screen)
+{
+    return translate("Scale", "the monitor the window would open on (%1 × %2 at %3, %4) lies "
+                              "outside the %5 × %6 screen, where nothing can be seen")
+        .arg(monitor.width())
+        .arg(monitor.height())
+        .arg(monitor.x())
+        .arg(monitor.y())
+        .arg(screen.width())
+        .arg(screen.height())
+        .toStdString();
+}
+
 namespace {
 
 bool given(const std::optional<std::string> &value)

@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include <QRect>
 #include <QSize>
 
 #include <optional>
@@ -48,7 +49,14 @@ struct ScreenFacts
     std::optional<XftDpi> xftDpi;
     std::optional<PhysicalScreen> physical;
     int depth = 0;
+    // The monitor Qt opens the window on, where no part of it lies on the screen (a monitor set
+    // beyond the X screen's edge): a window there cannot be seen. The screen's size beside it.
+    std::optional<QRect> unseenMonitor;
+    QSize screen;
 };
+
+// The line for a monitor that lies wholly off the screen.
+std::string unseenMonitorLine(const QRect &monitor, QSize screen);
 
 // What decides the scale, each exactly as the user (or the desktop) gave it; nothing where it
 // is not set. Qt reads the variables once, when the application is made; the density and the

@@ -4,6 +4,7 @@
 #include "startup.h"
 
 #include "elements.h"
+#include "memorywatch.h"
 #include "platformstart.h"
 #include "qtmessages.h"
 #include "say.h"
@@ -24,7 +25,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <exception>
 #include <memory>
+#include <new>
 #include <utility>
 
 namespace dormivista {
@@ -45,8 +48,10 @@ struct Startup::HeldMessages
 namespace {
 
 // Qt's message handler is a plain function: the messages it holds back can only be found
-// through a static, set while start-up holds them.
+// through a static, set while start-up holds them; the handler that was there before is found
+// the same way once the application runs.
 Startup::HeldMessages *s_held = nullptr;
+QtMessageHandler s_passedOn = nullptr;
 
 [[noreturn]] void fail(const std::string &line)
 {
@@ -55,8 +60,21 @@ Startup::HeldMessages *s_held = nullptr;
     std::_Exit(1);
 }
 
+// Once the application runs, Qt's messages go on to the handler that was there before, but the
+// one that says Qt went on without memory it could not have ends the program.
+void passMessageOn(QtMsgType type, const QMessageLogContext &context, const QString &text)
+{
+    if (isOutOfMemoryNote(text)) {
+        outOfMemory();
+    }
+    s_passedOn(type, context, text);
+}
+
 void holdMessage(QtMsgType type, const QMessageLogContext &context, const QString &text)
 {
+    if (isOutOfMemoryNote(text)) {
+        outOfMemory();
+    }
     if (type == QtFatalMsg) {
         QStringList messages;
         for (const Startup::HeldMessages::Message &message : s_held->messages) {
@@ -136,6 +154,12 @@ bool onlyXcb(const PlatformFacts &facts)
 }
 
 } // namespace
+
+int descriptorsNeeded(const SessionBus &bus)
+{
+    constexpr int kWithoutTheBus = 1 + 4 + 2 + 1;
+    return kWithoutTheBus + (bus.answers() ? 1 : 0);
+}
 
 std::string platformName(const std::string &platform)
 {
@@ -238,6 +262,7 @@ std::string startFailure(const PlatformFacts &facts, const QStringList &messages
 
 Startup::Startup(int argc, char **argv, const char *version) : m_line(readCommandLine(argc, argv))
 {
+    watchForMemory();
     answerHelpOrVersion(version);
     refuseAMissingValue();
     for (std::string &argument : m_line.qtArguments) {
@@ -253,6 +278,8 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
     m_bus = findSessionBus();
+    refuseTooFewDescriptors();
+    refuseTooLittleMemory();
     prepareTheSession(m_facts.platform);
     planTheScale();
     holdQtMessages();
@@ -260,18 +287,27 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
 
 void Startup::answerHelpOrVersion(const char *version) const
 {
+    std::string text;
     switch (m_line.request) {
     case CommandLine::Request::Help:
-        std::exit(answer(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
-                                      .fileName()
-                                      .toStdString()))
-                      ? 0
-                      : 1);
-    case CommandLine::Request::Version:
-        std::exit(answer(versionText(version)) ? 0 : 1);
-    case CommandLine::Request::Run:
+        text = helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
+                            .fileName()
+                            .toStdString());
         break;
+    case CommandLine::Request::Version:
+        text = versionText(version);
+        break;
+    case CommandLine::Request::Run:
+        return;
     }
+    if (!answer(text)) {
+        // The system's reason, taken before anything else can change it: a closed stdout, a
+        // full disk, a pipe whose reader has gone.
+        const QString reason = qt_error_string();
+        say(translate("Startup", "write error: %1").arg(reason), Ending::EndsTheProgram);
+        std::exit(1);
+    }
+    std::exit(0);
 }
 
 void Startup::refuseAMissingValue() const
@@ -284,6 +320,31 @@ void Startup::refuseAMissingValue() const
                  : translate("Startup",
                              "-platform needs the name of a Qt platform, as in -platform xcb")
                        .toStdString());
+    }
+}
+
+void Startup::refuseTooFewDescriptors() const
+{
+    const int needed = descriptorsNeeded(m_bus);
+    if (const std::optional<DescriptorRoom> room = descriptorRoom(needed);
+        room && room->free < needed) {
+        fail(translate("Startup",
+                       "the limit on open files (ulimit -n %1) leaves %2 free: the window needs %3")
+                 .arg(room->limit)
+                 .arg(room->free)
+                 .arg(needed)
+                 .toStdString());
+    }
+}
+
+void Startup::refuseTooLittleMemory() const
+{
+    if (const std::optional<long long> limit = tooLowAddressSpaceLimit(kAddressSpaceNeeded)) {
+        fail(translate("Startup", "out of memory: the limit on address space (ulimit -v %1) "
+                                  "leaves less than the %2 MB the window needs")
+                 .arg(*limit)
+                 .arg(kAddressSpaceNeeded >> 20)
+                 .toStdString());
     }
 }
 
@@ -314,6 +375,9 @@ void Startup::planTheScale()
     }
     if (!screen || screen->depth < kMinColourDepth) {
         return; // Qt says why it cannot open the display, or the depth is judged once it runs
+    }
+    if (screen->unseenMonitor) {
+        fail(unseenMonitorLine(*screen->unseenMonitor, screen->screen));
     }
     m_settings.xftDpi = screen->xftDpi;
     m_settings.physical = screen->physical;
@@ -399,7 +463,8 @@ void Startup::started()
     if (!m_held) {
         return;
     }
-    qInstallMessageHandler(m_held->previous);
+    s_passedOn = m_held->previous;
+    qInstallMessageHandler(s_passedOn ? passMessageOn : nullptr);
     s_held = nullptr;
     const std::unique_ptr<HeldMessages> held = std::move(m_held);
     for (const HeldMessages::Message &message : held->messages) {

@@ -11,6 +11,7 @@
 
 #include <QStringList>
 
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,6 +68,8 @@ private:
     void answerHelpOrVersion(const char *version) const;
     void refuseAMissingValue() const;
     void refuseForeignPlatforms() const;
+    void refuseTooFewDescriptors() const;
+    void refuseTooLittleMemory() const;
     void planTheScale();
     void holdQtMessages();
     void judgeTheRunningScreen();
@@ -82,6 +85,20 @@ private:
     std::unique_ptr<HeldMessages> m_held;
     std::unique_ptr<QApplication> m_application;
 };
+
+// The files the window opens beyond those open at the start, on X11: the X connection, the
+// wakeup of each of the four threads' event loops (the window's, Qt's X event reader, the
+// session bus's and the one drawing thread), the two tick timers, one more while Qt takes the
+// X server's shared memory, and the bus's connection where a session bus answers. With fewer,
+// the window shows but takes no click or key.
+int descriptorsNeeded(const SessionBus &bus);
+
+// The address space the window takes beyond what the process has at its start, on X11 at a
+// ratio of 1: Qt's libraries and platform, the fonts, the pictures, the window's image and the
+// threads' stacks (44 MB of the 125 MB it runs in). Below it Qt's platform cannot even be
+// loaded, and the program says so; what a larger scale needs beyond it, and anything else that
+// runs out, ends the program with the line that memory ran out (`Startup` watches for it).
+inline constexpr std::size_t kAddressSpaceNeeded = std::size_t(44) << 20;
 
 // Whether a Qt platform, by its name as -platform or QT_QPA_PLATFORM give it ("xcb",
 // "wayland-egl", "windows", "offscreen:size=…"), shows the window on the display of a machine

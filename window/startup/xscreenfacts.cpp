@@ -64,6 +64,16 @@ std::optional<Monitor> openingMonitor(const QRect &screen, const QList<Monitor> 
     return chosen;
 }
 
+std::optional<Monitor> qtsMonitor(const QList<Monitor> &monitors)
+{
+    for (const Monitor &monitor : monitors) {
+        if (monitor.primary) {
+            return monitor;
+        }
+    }
+    return monitors.isEmpty() ? std::nullopt : std::optional(monitors.first());
+}
+
 QRect availableArea(const QRect &monitor, const std::optional<QRect> &workArea)
 {
     if (workArea && monitor.intersects(*workArea)) {

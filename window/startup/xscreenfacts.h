@@ -43,6 +43,10 @@ struct Monitor
 // on the X screen; only that part counts. Nothing where none lies on the screen.
 std::optional<Monitor> openingMonitor(const QRect &screen, const QList<Monitor> &monitors);
 
+// The monitor Qt opens the window on, as Qt 6.4 takes it: the primary one, else the first
+// listed, wherever it lies; nothing where none is listed.
+std::optional<Monitor> qtsMonitor(const QList<Monitor> &monitors);
+
 // The part of the monitor windows may take: its part of the work area the window manager
 // publishes (_NET_WORKAREA), where the two overlap; the whole monitor otherwise.
 QRect availableArea(const QRect &monitor, const std::optional<QRect> &workArea);

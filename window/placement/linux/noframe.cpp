@@ -22,9 +22,14 @@ std::optional<QSize> exactDeviceFrameSize(const QWindow *, QSize)
     return std::nullopt;
 }
 
-std::optional<QRect> exactDeviceVirtualScreen(const QScreen *)
+std::optional<QRect> exactDeviceVirtualScreen(const QWindow *, const QScreen *)
 {
     return std::nullopt;
+}
+
+bool placeFrameExactly(const QWindow *, QPoint)
+{
+    return false;
 }
 
 std::optional<QRect> exactDeviceWorkArea(const QWindow *)

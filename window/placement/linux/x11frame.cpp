@@ -22,6 +22,24 @@ xcb_connection_t *x11Connection()
     return x11 ? x11->connection() : nullptr;
 }
 
+// The X screen the window is on: the one the display string names (":0.1" is the second), which
+// Qt opens its windows on, found by the window's root.
+const xcb_screen_t *screenOfWindow(xcb_connection_t *connection, xcb_window_t window)
+{
+    const xcb::Reply<xcb_get_geometry_reply_t> geometry(
+        xcb_get_geometry_reply(connection, xcb_get_geometry(connection, window), nullptr));
+    if (!geometry) {
+        return nullptr;
+    }
+    for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem > 0;
+         xcb_screen_next(&it)) {
+        if (it.data->root == geometry->root) {
+            return it.data;
+        }
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Centring centring()
@@ -67,17 +85,36 @@ std::optional<QSize> exactDeviceFrameSize(const QWindow *window, QSize client)
 
 // Qt's logical figures round the screen's size (1024 at 1.5 is 683, and back 1025); the X
 // screen's size the server gives exactly.
-std::optional<QRect> exactDeviceVirtualScreen(const QScreen *primary)
+std::optional<QRect> exactDeviceVirtualScreen(const QWindow *window, const QScreen *primary)
 {
     xcb_connection_t *connection = x11Connection();
-    if (!connection) {
+    if (!connection || !window->handle() || primary->virtualSiblings().size() != 1) {
         return std::nullopt;
     }
-    if (const xcb_screen_t *screen = xcb::screenOf(connection, 0);
-        screen && primary->virtualSiblings().size() == 1) {
+    if (const xcb_screen_t *screen = screenOfWindow(connection, xcb_window_t(window->winId()))) {
         return QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
     }
     return std::nullopt;
+}
+
+// Qt places a window by logical pixels, which reach only every second device pixel at a ratio
+// of 2; the window is moved once more by the device pixels themselves. Qt has just asked for
+// the frame's place (QWindow::setFramePosition), which gives the window the gravity that puts
+// the frame's corner where it is asked to go (ICCCM's win_gravity NorthWest); this request
+// follows on Qt's own connection, so the window manager sees it after Qt's. Qt then learns the
+// place from the window manager's ConfigureNotify as from any move.
+bool placeFrameExactly(const QWindow *window, QPoint deviceCorner)
+{
+    xcb_connection_t *connection = x11Connection();
+    if (!connection || !window->handle()) {
+        return false;
+    }
+    const std::uint32_t values[] = {std::uint32_t(std::int32_t(deviceCorner.x())),
+                                    std::uint32_t(std::int32_t(deviceCorner.y()))};
+    xcb_configure_window(connection, xcb_window_t(window->winId()),
+                         XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, values);
+    xcb_flush(connection);
+    return true;
 }
 
 std::optional<QRect> exactDeviceWorkArea(const QWindow *)

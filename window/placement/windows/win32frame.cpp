@@ -45,9 +45,16 @@ std::optional<QSize> exactDeviceFrameSize(const QWindow *window, QSize client)
     return size;
 }
 
-std::optional<QRect> exactDeviceVirtualScreen(const QScreen *)
+std::optional<QRect> exactDeviceVirtualScreen(const QWindow *, const QScreen *)
 {
     return std::nullopt;
+}
+
+// Qt's own placement stands: Windows' frame around a fixed-size window is not measured here
+// at ratios where logical pixels miss a device pixel.
+bool placeFrameExactly(const QWindow *, QPoint)
+{
+    return false;
 }
 
 // The work area of the monitor the window is on: the monitor less the taskbar and the bars

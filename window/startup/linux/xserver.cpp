@@ -49,8 +49,14 @@ std::optional<XScreenFacts> askTheXServer(const std::string &display, bool *reac
     XScreenFacts facts;
     facts.depth = screen->root_depth;
     const QRect whole(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    const QList<Monitor> monitors = monitorsOf(connection.get(), screen->root);
+    facts.screen = whole.size();
+    if (const std::optional<Monitor> qts = qtsMonitor(monitors);
+        qts && !qts->area.intersects(whole)) {
+        facts.unseenMonitor = qts->area;
+    }
     const Monitor monitor =
-        openingMonitor(whole, monitorsOf(connection.get(), screen->root))
+        openingMonitor(whole, monitors)
             .value_or(Monitor{whole, true,
                               QSize(screen->width_in_millimeters, screen->height_in_millimeters)});
     facts.physical = PhysicalScreen{monitor.area.size(), monitor.millimetres};

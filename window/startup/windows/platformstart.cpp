@@ -97,4 +97,16 @@ std::optional<ScreenFacts> askTheDisplay(const std::string &platform, const std:
 
 void keepOneMemoryArena() {}
 
+// A Windows process opens as many handles as it needs: no user sets a limit on them.
+std::optional<DescriptorRoom> descriptorRoom(int)
+{
+    return std::nullopt;
+}
+
+// Windows sets no limit on a process's address space that a user gives it.
+std::optional<long long> tooLowAddressSpaceLimit(std::size_t)
+{
+    return std::nullopt;
+}
+
 } // namespace dormivista
