@@ -38,8 +38,11 @@ function(dormivista_precompile_qt)
         get_target_property(libraries ${target} LINK_LIBRARIES)
         get_target_property(definitions ${target} COMPILE_DEFINITIONS)
         get_target_property(own ${target} PRECOMPILE_HEADERS)
+        # A Windows program's entry point (Qt's, for a WIN32_EXECUTABLE) defines a macro of its
+        # own, with which the shared header cannot be used.
+        get_target_property(windowed ${target} WIN32_EXECUTABLE)
         dormivista_sees_widgets("${libraries}" widgets)
-        if(widgets AND "QT_NO_CAST_FROM_ASCII" IN_LIST definitions AND NOT own)
+        if(widgets AND "QT_NO_CAST_FROM_ASCII" IN_LIST definitions AND NOT own AND NOT windowed)
             target_precompile_headers(${target} REUSE_FROM dormivista_precompiled_qt)
         endif()
     endforeach()

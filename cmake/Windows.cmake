@@ -6,6 +6,10 @@
 # Wine prefix and on a private X server, with the DLLs of Qt and of mingw's runtime found where
 # they were built.
 
+# Windows 10's API (per-monitor scale, the high-resolution waitable timer) for every file, so
+# that each sees the same declarations and the precompiled Qt headers serve them all.
+add_compile_definitions(WINVER=0x0A00 _WIN32_WINNT=0x0A00)
+
 # The runtime DLLs of mingw's GCC beside the program: C++'s library, GCC's unwinder and the POSIX
 # threads Qt's threads use.
 set(DORMIVISTA_MINGW_RUNTIME)
