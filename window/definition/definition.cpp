@@ -3,35 +3,19 @@
 
 #include "definition.h"
 
-#include <QStringList>
+#include "typeface.h"
+
 #include <QWidget>
 
 namespace dormivista {
 
-namespace {
-
-QStringList families(Face face)
-{
-    switch (face) {
-    case Face::Verdana:
-        return {QStringLiteral("Verdana"), QStringLiteral("DejaVu Sans")};
-    case Face::Window:
-        break;
-    }
-    // DejaVu Sans Condensed keeps the line height of 13 px and the widths that the control
-    // panel's boxes were laid out for.
-    return {QStringLiteral("MS Sans Serif"), QStringLiteral("DejaVu Sans Condensed")};
-}
-
-} // namespace
-
 QFont font(const FontDefinition &definition, int pixelHeight)
 {
     QFont result;
-    result.setFamilies(families(definition.face));
     result.setPixelSize(pixelHeight);
     result.setBold(definition.weight == Weight::Bold);
     result.setItalic(definition.slant == Slant::Italic);
+    setTypeface(result, definition.face);
     result.setUnderline(definition.underline == Underline::Single);
     return result;
 }

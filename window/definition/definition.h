@@ -31,12 +31,13 @@ class QWidget;
 
 namespace dormivista {
 
-// The typefaces of the definition, each with the fallback that stands in where the designed
-// face is missing. Every face in the lists covers Cyrillic.
+// The typefaces of the definition, each with the DejaVu face that stands in where the designed
+// face is missing, and always on Windows, where the built-in one is drawn (typeface.h). Every
+// DejaVu face covers Cyrillic.
 enum class Face
 {
-    Window,  // "MS Sans Serif"; the window's own font and the corner labels
-    Verdana, // the phrase labels and the big label
+    Window,  // "MS Sans Serif", else DejaVu Sans Condensed; the window's own font, the corners
+    Verdana, // "Verdana", else DejaVu Sans; the phrase labels and the big label
 };
 
 enum class Weight
