@@ -929,7 +929,10 @@ void TestStartup::outOfMemory()
     other.start(QCoreApplication::applicationFilePath(),
                 {QStringLiteral("--child"), QStringLiteral("other")});
     QVERIFY(other.waitForFinished(60000));
-    QCOMPARE(other.exitStatus(), QProcess::CrashExit);
+    // Aborted: by SIGABRT on Linux; Windows' C runtime ends an aborted program with code 3.
+    QVERIFY2(other.exitStatus() == QProcess::CrashExit || other.exitCode() == 3,
+             qPrintable(QStringLiteral("the other exception ended the child with %1")
+                            .arg(other.exitCode())));
     QVERIFY(!other.readAllStandardError().contains("out of memory"));
 }
 
