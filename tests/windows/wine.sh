@@ -7,8 +7,20 @@
 # in the build's own Wine prefix (made once, on first use, by whichever test comes first), with
 # Qt's and mingw's DLLs found where they are built, on a private X server of its own that ends
 # with it. The program's exit status is this script's. DORMIVISTA_WINE_PREFIX and
-# DORMIVISTA_WINE_DLL_DIRS are set by the build (tests/windows/CMakeLists.txt); DISPLAY, when the
-# caller sets DORMIVISTA_WINE_DISPLAY, is taken as it is instead of a private server.
+# DORMIVISTA_WINE_DLL_DIRS are set by the build (cmake/Windows.cmake); DISPLAY, when the
+# caller sets DORMIVISTA_WINE_DISPLAY, is taken as it is instead of a private server, and then
+# this script's process becomes Wine's, so that its id is the program's (Wine gives it to the
+# window as _NET_WM_PID). For the tests of the real program (exe_test.sh):
+#   DORMIVISTA_WINE_PREFIX_FROM  the build's prefix: DORMIVISTA_WINE_PREFIX, when not made yet,
+#                                is laid from it (made first where need be) instead of by
+#                                wineboot, so that a test has a wineserver, and so a session,
+#                                of its own in a fraction of a second
+#   DORMIVISTA_WINE_CLOCK        Wine runs on libfaketime's clock as FAKETIME gives it ("+0 x20":
+#                                twenty times as fast as the wall clock from the start), the
+#                                program and every process of Wine's it starts, the wineserver
+#                                among them: so in a prefix of the caller's own, with no
+#                                wineserver running yet; the program's id is then the child's
+#                                of this script's process
 set -uo pipefail
 prefix=${DORMIVISTA_WINE_PREFIX:?the build sets the Wine prefix}
 wine=/usr/lib/wine/wine64
@@ -53,17 +65,49 @@ else
     export DISPLAY=:$display
 fi
 
-# The prefix is made once; tests that start together wait for the first to make it.
-mkdir -p "$(dirname "$prefix")"
-(
-    flock 9
-    if [[ ! -f $prefix/.dormivista-ready ]]; then
-        rm -rf "$prefix"
-        "$wine" wineboot --init >/dev/null 2>&1
-        touch "$prefix/.dormivista-ready"
-    fi
-) 9>"$prefix.lock"
+# A prefix is made once; tests that start together wait for the first to make it.
+make_prefix() { # make_prefix PREFIX [FROM]
+    mkdir -p "$(dirname "$1")"
+    (
+        flock 9
+        [[ -f $1/.dormivista-ready ]] && exit 0
+        rm -rf "$1" "$1.new"
+        if [[ -n ${2:-} ]]; then
+            make_prefix "$2" || exit 1
+            # The programs and libraries Wine installed, 630 MB that nothing writes, are hard
+            # links; every other file (the registry, the stamps, the user's folders) a copy of its
+            # own, since Wine and programs write some of them in place.
+            cp -al "$2" "$1.new" &&
+                find "$1.new" -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' \
+                    ! -iname '*.sys' ! -iname '*.ocx' ! -iname '*.acm' ! -iname '*.cpl' \
+                    ! -iname '*.tlb' ! -iname '*.ax' ! -iname '*.ds' ! -iname '*.com' \
+                    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' \
+                    sh {} + &&
+                mv "$1.new" "$1" || exit 1
+        else
+            WINEPREFIX=$1 "$wine" wineboot --init >/dev/null 2>&1
+            touch "$1/.dormivista-ready"
+        fi
+    ) 9>"$1.lock"
+}
+if ! make_prefix "$prefix" "${DORMIVISTA_WINE_PREFIX_FROM:-}"; then
+    echo "wine.sh: the Wine prefix $prefix could not be made" >&2
+    exit 1
+fi
 
-"$wine" "$@"
+run=("$wine")
+if [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]]; then
+    if ! command -v faketime >/dev/null; then
+        echo "wine.sh: faketime is missing: install the Debian package faketime" >&2
+        exit 1
+    fi
+    # Files keep their true times: Wine updates a prefix, rewriting its files, where the
+    # stamp it keeps differs from wine.inf's time. Wine's processes have threads: libfaketime's
+    # thread-safe build.
+    export NO_FAKE_STAT=1
+    run=(faketime -m -f "$DORMIVISTA_WINE_CLOCK" "$wine")
+fi
+[[ -z $server ]] && exec "${run[@]}" "$@"
+"${run[@]}" "$@"
 status=$?
 exit "$status"
