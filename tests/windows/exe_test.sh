@@ -72,25 +72,12 @@ export DISPLAY=$X_DISPLAY DORMIVISTA_WINE_DISPLAY=$X_DISPLAY
 
 # --- Starting the program, and ending it.
 
-# The Unix process that runs the .exe: the one started (wine.sh becomes Wine), or under the
-# fast clock the child of faketime's.
-program_process() { # program_process STARTED
-    if [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]]; then
-        pgrep -P "$1" | head -1
-    else
-        echo "$1"
-    fi
-}
-
-# Holds once the program's window is mapped: Wine names its class after the .exe. Sets window.
-exe_window_shown() { # exe_window_shown STARTED
-    local process
-    process=$(program_process "$1")
-    if [[ -n $process ]]; then
-        window=$(xdotool search --onlyvisible --all --pid "$process" --class '^dormivista\.exe$' \
-            2>/dev/null | head -1) || true
-        [[ -n $window ]] && return 0
-    fi
+# Holds once the program's window is mapped: the window of the process started, which wine.sh
+# makes Wine's, with the class Wine names after the .exe. Sets window.
+exe_window_shown() { # exe_window_shown PID
+    window=$(xdotool search --onlyvisible --all --pid "$1" --class '^dormivista\.exe$' \
+        2>/dev/null | head -1) || true
+    [[ -n $window ]] && return 0
     kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
@@ -115,8 +102,7 @@ start_exe() {
     window=
     # A new wineserver starts Wine's services first; a busy machine takes its time.
     if wait_until 60 exe_window_shown "$started"; then
-        echo "start $starts: the window $window of process $(program_process "$started")" \
-            "after $(took "$begun") ms"
+        echo "start $starts: the window $window of process $started after $(took "$begun") ms"
         return 0
     fi
     if titled_window_shown; then
@@ -346,11 +332,15 @@ case_flicker() {
 
 case_time_limit() {
     # Ten minutes in half a minute: Wine, its wineserver and so the program's timers on a clock
-    # twenty times as fast as the wall clock, from outside the program.
-    export DORMIVISTA_WINE_CLOCK="+0 x20"
+    # twenty times as fast as the wall clock once the window is up, from outside the program.
+    export DORMIVISTA_WINE_CLOCK=$out/clock
+    echo "+0 x1" >"$DORMIVISTA_WINE_CLOCK"
     start_exe || return
     local pid=$started clicked ran
     wait_until 15 sized "$OWN_SIZE" "$pid" || fail "the window is $OWN_SIZE (${w}x$h)"
+    echo "+0 x20" >"$DORMIVISTA_WINE_CLOCK"
+    # Every process reads the clock's file anew within a second of the true clock.
+    sleep 1.5
     click_start
     clicked=$(now_us)
     # The flicker runs: the click started the exercise, which the limit is to end.

@@ -15,12 +15,11 @@
 #                                is laid from it (made first where need be) instead of by
 #                                wineboot, so that a test has a wineserver, and so a session,
 #                                of its own in a fraction of a second
-#   DORMIVISTA_WINE_CLOCK        Wine runs on libfaketime's clock as FAKETIME gives it ("+0 x20":
-#                                twenty times as fast as the wall clock from the start), the
-#                                program and every process of Wine's it starts, the wineserver
-#                                among them: so in a prefix of the caller's own, with no
-#                                wineserver running yet; the program's id is then the child's
-#                                of this script's process
+#   DORMIVISTA_WINE_CLOCK        a file: Wine runs on libfaketime's clock as the file gives it,
+#                                in FAKETIME's words ("+0 x1" the true time, "+0 x20" from then
+#                                on twenty times as fast), read anew every second by the program
+#                                and every process of Wine's it starts, the wineserver among
+#                                them: so in a prefix of the caller's own, no wineserver running
 set -uo pipefail
 prefix=${DORMIVISTA_WINE_PREFIX:?the build sets the Wine prefix}
 wine=/usr/lib/wine/wine64
@@ -95,19 +94,22 @@ if ! make_prefix "$prefix" "${DORMIVISTA_WINE_PREFIX_FROM:-}"; then
     exit 1
 fi
 
-run=("$wine")
 if [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]]; then
-    if ! command -v faketime >/dev/null; then
-        echo "wine.sh: faketime is missing: install the Debian package faketime" >&2
+    # Wine's processes have threads: libfaketime's thread-safe build.
+    faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+    if [[ ! -r $faketime ]]; then
+        echo "wine.sh: libfaketime is missing: install the Debian package faketime" >&2
         exit 1
     fi
-    # Files keep their true times: Wine updates a prefix, rewriting its files, where the
-    # stamp it keeps differs from wine.inf's time. Wine's processes have threads: libfaketime's
-    # thread-safe build.
-    export NO_FAKE_STAT=1
-    run=(faketime -m -f "$DORMIVISTA_WINE_CLOCK" "$wine")
+    # Wine starts its services on the true clock: it waits for them within bounds that a
+    # faster clock would make too short on a busy machine. A change of speed starts from the
+    # time reached (FAKETIME_XRESET) instead of jumping. Files keep their true times: Wine
+    # updates a prefix, rewriting its files, where the stamp it keeps differs from wine.inf's.
+    unset FAKETIME
+    export LD_PRELOAD=$faketime${LD_PRELOAD:+:$LD_PRELOAD} FAKETIME_XRESET=1 NO_FAKE_STAT=1 \
+        FAKETIME_TIMESTAMP_FILE=$DORMIVISTA_WINE_CLOCK FAKETIME_CACHE_DURATION=1
 fi
-[[ -z $server ]] && exec "${run[@]}" "$@"
-"${run[@]}" "$@"
+[[ -z $server ]] && exec "$wine" "$@"
+"$wine" "$@"
 status=$?
 exit "$status"
