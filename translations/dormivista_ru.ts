@@ -136,6 +136,10 @@ Exit status:
         <source>the entry &quot;%1&quot; of %2 is not a usable scale factor</source>
         <translation>запись «%1» в %2 не годится как коэффициент масштаба</translation>
     </message>
+    <message>
+        <source>the display scale</source>
+        <translation>масштабе экрана</translation>
+    </message>
 </context>
 <context>
     <name>SessionBus</name>
@@ -169,6 +173,10 @@ Exit status:
     <message>
         <source>the session bus did not answer within %1 ms when asked for %2; going on without one exercise a session</source>
         <translation>сеансовая шина не ответила за %1 мс на запрос имени %2; работа продолжается без одного упражнения на сеанс</translation>
+    </message>
+    <message>
+        <source>a later start passed on a startup id or activation token of %1 bytes, more than %2; the window is brought to the front without it</source>
+        <translation>повторный запуск передал идентификатор запуска или токен активации длиной %1 байт, больше допустимых %2; окно выведено на передний план без него</translation>
     </message>
 </context>
 <context>
@@ -240,6 +248,18 @@ Exit status:
         <source>the display gives no scale at which the window fits its screen and its texts can be read (%1)</source>
         <translation>дисплей не даёт масштаба, при котором окно помещается на экране, а его тексты можно прочесть (%1)</translation>
     </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; (%2) shows no window on this machine&apos;s display: the exercise runs on windows</source>
+        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этой машины: упражнение идёт на windows</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; cannot start</source>
+        <translation>платформа Qt «%1» не может запуститься</translation>
+    </message>
+    <message>
+        <source>the Qt platform &quot;%1&quot; cannot start: %2</source>
+        <translation>платформа Qt «%1» не может запуститься: %2</translation>
+    </message>
 </context>
 <context>
     <name>Threads</name>
@@ -253,6 +273,14 @@ Exit status:
     <message>
         <source>The kernel timer cannot be set (%1); the ticks go on with the Qt timer</source>
         <translation>Таймер ядра не удаётся настроить (%1); такты идут дальше по таймеру Qt</translation>
+    </message>
+    <message>
+        <source>The waitable timer of Windows cannot be set (%1); the ticks go on with the Qt timer</source>
+        <translation>Ожидающий таймер Windows не удаётся настроить (%1); такты идут дальше по таймеру Qt</translation>
+    </message>
+    <message>
+        <source>Windows gives neither a high-resolution timer nor a timer step of 1 ms; the ticks may come up to 16 ms late</source>
+        <translation>Windows не даёт ни таймера высокого разрешения, ни шага таймера в 1 мс; такты могут запаздывать до 16 мс</translation>
     </message>
 </context>
 </TS>

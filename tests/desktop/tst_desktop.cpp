@@ -69,6 +69,10 @@ void TestDesktop::removeMessage_data()
     QTest::newRow("space") << QByteArray("a b") << QByteArray("remove: ID=\"a b\"");
     QTest::newRow("quote and backslash")
         << QByteArray("a\"b\\c") << QByteArray("remove: ID=\"a\\\"b\\\\c\"");
+    QTest::newRow("tab") << QByteArray("a\tb") << QByteArray("remove: ID=\"a\tb\"");
+    QTest::newRow("newline") << QByteArray("a\nb") << QByteArray("remove: ID=\"a\nb\"");
+    QTest::newRow("carriage return at the end")
+        << QByteArray("ab\r") << QByteArray("remove: ID=\"ab\r\"");
 }
 
 void TestDesktop::removeMessage()

@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "linux/screensaverinhibitor.h"
 #include "mainwindow.h"
-#include "screensaver.h"
 #include "ticksource.h"
 
 #include <QDBusConnection>

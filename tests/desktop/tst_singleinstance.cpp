@@ -5,9 +5,13 @@
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QTemporaryFile>
 #include <QTest>
+#include <QVariantMap>
+#include <QWidget>
 
 #include <cstdio>
 
@@ -62,6 +66,8 @@ private slots:
     void initTestCase();
     void takesTheName_data();
     void takesTheName();
+    void longPlatformData_data();
+    void longPlatformData();
 };
 
 void TestSingleInstance::initTestCase()
@@ -121,6 +127,65 @@ void TestSingleInstance::takesTheName()
         QCOMPARE(said.count('\n'), 1);
         QVERIFY2(said.contains("the session bus did not answer within 1000 ms when asked for " +
                                appId.toUtf8() + "; going on without one exercise a session"),
+                 said.constData());
+    } else {
+        QCOMPARE(said, QByteArray());
+    }
+}
+
+void TestSingleInstance::longPlatformData_data()
+{
+    QTest::addColumn<QString>("appId");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<bool>("refused");
+    constexpr int kHuge = 20 * 1024 * 1024;
+    QTest::newRow("a startup id of 20 MB") << QStringLiteral("org.dormivista.Test.LongId")
+                                           << QStringLiteral("desktop-startup-id") << kHuge << true;
+    QTest::newRow("an activation token of 20 MB")
+        << QStringLiteral("org.dormivista.Test.LongToken") << QStringLiteral("activation-token")
+        << kHuge << true;
+    QTest::newRow("a startup id at the bound")
+        << QStringLiteral("org.dormivista.Test.BoundId") << QStringLiteral("desktop-startup-id")
+        << int(LaunchNotice::kLongestTaken) << false;
+}
+
+// Any client of the bus can call Activate: a startup id or token of megabytes, which would
+// not fit one X request and break the X connection, is left out, and said; the window still
+// comes forward.
+void TestSingleInstance::longPlatformData()
+{
+    QFETCH(QString, appId);
+    QFETCH(QString, key);
+    QFETCH(int, length);
+    QFETCH(bool, refused);
+    SingleInstance first(appId, SessionBus(SessionBus::State::Answers));
+    QVERIFY(!first.handedOver());
+    QWidget window;
+    first.setWindow(&window, [] { return false; });
+    QDBusConnection caller =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("caller"));
+    QVERIFY(caller.isConnected());
+    QDBusMessage activate = QDBusMessage::createMethodCall(
+        appId, QLatin1Char('/') + QString(appId).replace(QLatin1Char('.'), QLatin1Char('/')),
+        QStringLiteral("org.freedesktop.Application"), QStringLiteral("Activate"));
+    activate << QVariantMap{{key, QByteArray(length, 'x')}};
+    QByteArray said;
+    {
+        StderrCapture capture;
+        QDBusPendingCallWatcher watcher(caller.asyncCall(activate, 60000));
+        QTRY_VERIFY_WITH_TIMEOUT(watcher.isFinished(), 60000);
+        QVERIFY2(!watcher.isError(), qPrintable(watcher.error().message()));
+        // Whatever the window asked of the X server has been answered.
+        QTRY_VERIFY(window.isVisible());
+        QVERIFY(window.windowHandle()->screen());
+        said = capture.text();
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("caller"));
+    if (refused) {
+        QCOMPARE(said.count('\n'), 1);
+        QVERIFY2(said.contains("a later start passed on a startup id or activation token of " +
+                               QByteArray::number(length) + " bytes, more than 4096"),
                  said.constData());
     } else {
         QCOMPARE(said, QByteArray());

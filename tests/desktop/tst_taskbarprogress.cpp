@@ -1,8 +1,8 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "linux/launcherentryprogress.h"
 #include "mainwindow.h"
-#include "taskbarprogress.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -187,7 +187,7 @@ void TestTaskbarProgress::objectPath()
 {
     QFETCH(QString, appUri);
     QFETCH(QString, path);
-    QCOMPARE(TaskbarProgress::objectPath(appUri), path);
+    QCOMPARE(LauncherEntryProgress::objectPath(appUri), path);
 }
 
 void TestTaskbarProgress::shownFromStartToEnd_data()
@@ -247,7 +247,7 @@ void TestTaskbarProgress::shownFromStartToEnd()
         QCOMPARE(update.sender, QDBusConnection::sessionBus().baseService());
         QCOMPARE(update.signature, QStringLiteral("sa{sv}"));
         QCOMPARE(update.appUri, kAppUri);
-        QCOMPARE(update.path, TaskbarProgress::objectPath(kAppUri));
+        QCOMPARE(update.path, LauncherEntryProgress::objectPath(kAppUri));
         QVERIFY2(update.progress.metaType() == QMetaType::fromType<double>(), where);
         QVERIFY2(update.visible.metaType() == QMetaType::fromType<bool>(), where);
         // The share stands for the time since the click: never ahead of the moment the dock
@@ -291,7 +291,7 @@ void TestTaskbarProgress::shownFromStartToEnd()
 // A dock that starts later asks the entry; before the start there is none.
 void TestTaskbarProgress::queryAnswered()
 {
-    const QString path = TaskbarProgress::objectPath(kAppUri);
+    const QString path = LauncherEntryProgress::objectPath(kAppUri);
     const auto ask = [&] {
         QDBusMessage query = QDBusMessage::createMethodCall(
             QDBusConnection::sessionBus().baseService(), path, kInterface, QStringLiteral("Query"));
@@ -351,7 +351,7 @@ void TestTaskbarProgress::onlyWithBusAndEntry()
         QGuiApplication::setDesktopFileName(QStringLiteral(DORMIVISTA_APP_ID));
         form.show();
         QVERIFY(QTest::qWaitForWindowExposed(&form));
-        QCOMPARE(form.findChild<TaskbarProgress *>() != nullptr, shown);
+        QCOMPARE(form.findChild<LauncherEntryProgress *>() != nullptr, shown);
         QTest::mouseClick(startButton(form), Qt::LeftButton);
         if (shown) {
             QTRY_COMPARE(m_listener->updates().size(), 1);

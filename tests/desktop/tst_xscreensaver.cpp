@@ -1,8 +1,9 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
-#include "screensaver.h"
+#include "linux/screensaverinhibitor.h"
 
+#include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTest>
@@ -16,6 +17,22 @@ using namespace dormivista;
 Q_DECLARE_METATYPE(ScreenSaverInhibitor::XServerHold)
 Q_DECLARE_METATYPE(ScreenSaverInhibitor::Route)
 
+namespace {
+
+// The desktop's screen-saver service, for as long as the test keeps it on the bus.
+class DesktopService : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.ScreenSaver")
+public slots:
+    uint Inhibit(const QString &, const QString &) { return 7; }
+    void UnInhibit(uint) {}
+};
+
+const QString kService = QStringLiteral("org.freedesktop.ScreenSaver");
+
+} // namespace
+
 // The X server's saver held by each of the two ways, watched from a connection of the test's
 // own through the extension's state, with a saver that comes on after 2 s without input.
 class TestXScreenSaver : public QObject
@@ -27,6 +44,8 @@ private slots:
     void held_data();
     void held();
     void followsAShorterTimeout();
+    void heldAfterTheDesktop_data();
+    void heldAfterTheDesktop();
 
 private:
     bool saverOn();
@@ -39,8 +58,6 @@ private:
 void TestXScreenSaver::initTestCase()
 {
     QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-    QVERIFY2(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
-             "the X server's way is taken only where the session has no bus");
     m_watcher = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(m_watcher));
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_watcher)).data->root;
@@ -87,6 +104,8 @@ void TestXScreenSaver::held()
 {
     QFETCH(ScreenSaverInhibitor::XServerHold, way);
     QFETCH(ScreenSaverInhibitor::Route, route);
+    QVERIFY2(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+             "the X server's way is taken at once only where the session has no bus");
     ScreenSaverInhibitor saver(SessionBus(), nullptr, way);
 
     input();
@@ -114,6 +133,8 @@ void TestXScreenSaver::held()
 // can come on.
 void TestXScreenSaver::followsAShorterTimeout()
 {
+    QVERIFY2(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
+             "the X server's way is taken at once only where the session has no bus");
     xcb_set_screen_saver(m_watcher, 30, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
     input();
     ScreenSaverInhibitor saver(SessionBus(), nullptr, ScreenSaverInhibitor::XServerHold::ResetOnly);
@@ -132,6 +153,54 @@ void TestXScreenSaver::followsAShorterTimeout()
     }
     saver.release();
     QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
+}
+
+void TestXScreenSaver::heldAfterTheDesktop_data()
+{
+    QTest::addColumn<bool>("serviceAnswers");
+    QTest::newRow("no desktop service") << false;
+    QTest::newRow("the desktop's service left") << true;
+}
+
+// On a session bus where the desktop has no screen-saver service, or where it leaves with the
+// hold, the X server's saver is held instead, until the release.
+void TestXScreenSaver::heldAfterTheDesktop()
+{
+    QFETCH(bool, serviceAnswers);
+    if (qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        QSKIP("run under a session bus of its own (dbus-run-session)");
+    }
+    QVERIFY(QDBusConnection::sessionBus().isConnected());
+    QDBusConnection desktop =
+        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("desktop"));
+    DesktopService service;
+    if (serviceAnswers) {
+        QVERIFY(desktop.registerObject(QStringLiteral("/org/freedesktop/ScreenSaver"), &service,
+                                       QDBusConnection::ExportAllSlots));
+        QVERIFY(desktop.registerService(kService));
+    }
+    ScreenSaverInhibitor saver(SessionBus(SessionBus::State::Answers));
+    input();
+    saver.hold();
+    QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::Asking);
+    if (serviceAnswers) {
+        QTRY_COMPARE(saver.route(), ScreenSaverInhibitor::Route::Desktop);
+        QVERIFY(desktop.unregisterService(kService));
+    }
+    QTRY_COMPARE(saver.route(), ScreenSaverInhibitor::Route::XServerSuspend);
+    input();
+    int looks = 0;
+    for (; looks < 20; ++looks) {
+        QVERIFY2(!saverOn(),
+                 qPrintable(
+                     QStringLiteral("the saver came on after %1 ms of the hold").arg(looks * 200)));
+        QTest::qWait(200);
+    }
+    QCOMPARE(looks, 20);
+    saver.release();
+    QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::None);
+    QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
+    QDBusConnection::disconnectFromBus(QStringLiteral("desktop"));
 }
 
 QTEST_MAIN(TestXScreenSaver)

@@ -74,8 +74,12 @@ one_run "XDG_RUNTIME_DIR a file" "$out/a-file" "$tmp" esc 0
 one_run "XDG_RUNTIME_DIR a folder open to everyone" "$out/open" "$tmp" HUP 129
 one_run "XDG_RUNTIME_DIR missing" "$out/missing" "$tmp" esc 0
 one_run "XDG_RUNTIME_DIR missing" "$out/missing" "$tmp" INT 130
-# Every signal whose default action ends the process, with the exit code it gives.
-for ending in USR1:138 USR2:140 ALRM:142 ABRT:134 PIPE:141 VTALRM:154 PROF:155; do
+# Every signal whose default action ends the process, with the exit code it gives: those that
+# end it quietly, and those that end it with a core dump (none is written: ulimit -c 0).
+ulimit -c 0
+for ending in USR1:138 USR2:140 ALRM:142 ABRT:134 PIPE:141 VTALRM:154 PROF:155 \
+    QUIT:131 ILL:132 TRAP:133 BUS:135 FPE:136 SEGV:139 XCPU:152 XFSZ:153 SYS:159 IO:157 \
+    PWR:158 STKFLT:144; do
     one_run "XDG_RUNTIME_DIR unset" unset "$tmp" "${ending%:*}" "${ending#*:}"
 done
 # A link to the user's own 0700 folder: Qt refuses links and would make a folder of its own.

@@ -37,6 +37,7 @@ QStringList toList(const std::vector<std::string> &strings)
 
 Q_DECLARE_METATYPE(Request)
 Q_DECLARE_METATYPE(Verdict)
+Q_DECLARE_METATYPE(Host)
 
 class TestStartup : public QObject
 {
@@ -50,6 +51,8 @@ private slots:
     void scale();
     void qtPolicies_data();
     void qtPolicies();
+    void monitorScale_data();
+    void monitorScale();
     void xftDpi_data();
     void xftDpi();
     void openingMonitor_data();
@@ -60,6 +63,7 @@ private slots:
     void qtMessages();
     void platforms_data();
     void platforms();
+    void thisSystem();
     void depthLine();
     void failure_data();
     void failure();
@@ -531,6 +535,44 @@ void TestStartup::qtPolicies()
     QVERIFY2(line.contains(said), qPrintable(line));
 }
 
+void TestStartup::monitorScale_data()
+{
+    QTest::addColumn<int>("dpi"); // Windows' effective dpi of the monitor
+    QTest::addColumn<QSize>("screen");
+    QTest::addColumn<Verdict>("verdict");
+    QTest::addColumn<double>("usedFactor");
+    QTest::addColumn<QString>("said");
+
+    for (const int percent : {100, 125, 150, 175, 200}) {
+        QTest::addRow("%d %%", percent) << percent * 96 / 100 << QSize(2560, 1400)
+                                        << Verdict::AsAsked << percent / 100.0 << QString();
+    }
+    QTest::newRow("200 % on a laptop's 1366 × 728")
+        << 192 << QSize(1366, 728) << Verdict::Replaced << 1.75
+        << "with the display scale 200 % the 724 × 308 window does not fit the 1366 × 728 screen; "
+           "going on at a scale factor of 1.75";
+}
+
+// Windows' scales of a monitor, as the window system gives them before Qt starts: Qt is left to
+// take the ones at which the window fits, at the layout's 96 dpi for the texts, so that the
+// pictures drawn for those ratios are shown; one that does not fit is named as the user set it.
+void TestStartup::monitorScale()
+{
+    QFETCH(int, dpi);
+    QFETCH(QSize, screen);
+    QFETCH(Verdict, verdict);
+    QFETCH(double, usedFactor);
+    QFETCH(QString, said);
+    ScaleSettings settings;
+    settings.xftDpi =
+        XftDpi{dpi, QStringLiteral("%1 %").arg(dpi * 100 / 96).toStdString(), "the display scale"};
+    const ScalePlan plan = planScale(settings, screen);
+    QCOMPARE(plan.verdict, verdict);
+    QCOMPARE(plan.scale.factor, usedFactor);
+    QCOMPARE(plan.scale.dpi, 96.0);
+    QCOMPARE(QString::fromStdString(plan.line), said);
+}
+
 void TestStartup::xftDpi_data()
 {
     QTest::addColumn<QByteArray>("resources"); // RESOURCE_MANAGER's text
@@ -686,27 +728,52 @@ void TestStartup::qtMessages()
 
 void TestStartup::platforms_data()
 {
+    QTest::addColumn<Host>("host");
     QTest::addColumn<QString>("platform");
     QTest::addColumn<int>("shows"); // 1 yes, 0 no, -1 left to Qt
 
-    QTest::newRow("xcb") << "xcb" << 1;
-    QTest::newRow("xcb with options") << "xcb:nomitshm" << 1;
-    QTest::newRow("wayland") << "wayland" << 1;
-    QTest::newRow("wayland-egl") << "wayland-egl" << 1;
+    QTest::newRow("xcb") << Host::Linux << "xcb" << 1;
+    QTest::newRow("xcb with options") << Host::Linux << "xcb:nomitshm" << 1;
+    QTest::newRow("wayland") << Host::Linux << "wayland" << 1;
+    QTest::newRow("wayland-egl") << Host::Linux << "wayland-egl" << 1;
+    QTest::newRow("windows on Linux") << Host::Linux << "windows" << 0;
+    QTest::newRow("direct2d on Linux") << Host::Linux << "direct2d" << 0;
+    QTest::newRow("windows") << Host::Windows << "windows" << 1;
+    QTest::newRow("windows with options")
+        << Host::Windows << "windows:fontengine=freetype,dpiawareness=2" << 1;
+    QTest::newRow("direct2d") << Host::Windows << "direct2d" << 1;
+    QTest::newRow("xcb on Windows") << Host::Windows << "xcb" << 0;
+    QTest::newRow("wayland on Windows") << Host::Windows << "wayland" << 0;
     for (const char *elsewhere : {"offscreen", "minimal", "vnc", "linuxfb", "eglfs", "minimalegl",
                                   "vkkhrdisplay", "offscreen:size=100x100"}) {
-        QTest::addRow("%s", elsewhere) << elsewhere << 0;
+        QTest::addRow("%s", elsewhere) << Host::Linux << elsewhere << 0;
+        QTest::addRow("%s on Windows", elsewhere) << Host::Windows << elsewhere << 0;
     }
-    QTest::newRow("bogus") << "bogus" << -1;
+    QTest::newRow("bogus") << Host::Linux << "bogus" << -1;
+    QTest::newRow("bogus on Windows") << Host::Windows << "bogus" << -1;
 }
 
-// Only the platforms that show a window on this machine's display run the exercise.
+// Only the platforms that show a window on the machine's display run the exercise, and the
+// system's own is never refused: the host the tests run on takes its own platform.
 void TestStartup::platforms()
 {
+    QFETCH(Host, host);
     QFETCH(QString, platform);
     QFETCH(int, shows);
-    const std::optional<bool> answer = showsWindowHere(platform.toStdString());
+    const std::optional<bool> answer = showsWindowOn(host, platform.toStdString());
     QCOMPARE(answer ? int(*answer) : -1, shows);
+    if (host == thisHost()) {
+        QCOMPARE(showsWindowHere(platform.toStdString()), answer);
+    }
+}
+
+// The build knows the system it runs on: Windows' own platform is its default there.
+void TestStartup::thisSystem()
+{
+    const bool windows = QSysInfo::productType() == QLatin1StringView("windows");
+    QCOMPARE(thisHost(), windows ? Host::Windows : Host::Linux);
+    QCOMPARE(nativePlatform(thisHost()), std::string(windows ? "windows" : "xcb"));
+    QCOMPARE(showsWindowHere(nativePlatform(thisHost())), std::optional<bool>(true));
 }
 
 void TestStartup::depthLine()
@@ -723,42 +790,67 @@ void TestStartup::failure_data()
     QTest::addColumn<bool>("wayland");
     QTest::addColumn<QStringList>("messages"); // Qt's, the fatal one last
     QTest::addColumn<QString>("line");
+    QTest::addColumn<Host>("host");
 
     const QString noPlugin = QStringLiteral(
         "This application failed to start because no Qt platform plugin could be initialized. "
         "Reinstalling the application may fix this problem.\n\nAvailable platform plugins are: "
         "minimal, offscreen, xcb.\n");
     QTest::newRow("no display") << QString() << QString() << false << QStringList{noPlugin}
-                                << "no display to open the window on (DISPLAY is not set)";
+                                << "no display to open the window on (DISPLAY is not set)"
+                                << Host::Linux;
     QTest::newRow("a display that does not answer")
         << QString() << ":97" << false
         << QStringList{"could not connect to display :97",
                        "Could not load the Qt platform plugin \"xcb\" in \"\" even though it "
                        "was found.",
                        noPlugin}
-        << "cannot open the window on display :97 (DISPLAY)";
+        << "cannot open the window on display :97 (DISPLAY)" << Host::Linux;
     QTest::newRow("a Wayland session without XWayland")
         << QString() << QString() << true << QStringList{noPlugin}
         << "this Wayland session has no X server (DISPLAY is not set): the window needs "
-           "XWayland to stay above the others";
+           "XWayland to stay above the others"
+        << Host::Linux;
     QTest::newRow("a platform that does not exist")
         << "bogus"
         << ":0" << false
         << QStringList{"Could not find the Qt platform plugin \"bogus\" in \"\"", noPlugin}
         << "there is no Qt platform \"bogus\" (QT_QPA_PLATFORM); the platforms are minimal, "
-           "offscreen, xcb";
+           "offscreen, xcb"
+        << Host::Linux;
     QTest::newRow("wayland on an X session")
         << "wayland"
         << ":0" << false << QStringList{"Failed to create wayland connection", noPlugin}
-        << "the Qt platform \"wayland\" (QT_QPA_PLATFORM) cannot start: WAYLAND_DISPLAY is not set";
+        << "the Qt platform \"wayland\" (QT_QPA_PLATFORM) cannot start: WAYLAND_DISPLAY is not set"
+        << Host::Linux;
     QTest::newRow("a platform that fails in its own words")
         << "eglfs"
         << ":0" << false << QStringList{"Could not find DRM device!"}
-        << "the Qt platform \"eglfs\" (QT_QPA_PLATFORM) cannot start: Could not find DRM device!";
+        << "the Qt platform \"eglfs\" (QT_QPA_PLATFORM) cannot start: Could not find DRM device!"
+        << Host::Linux;
     QTest::newRow("xcb asked for, with options")
         << "xcb:nomitshm"
         << ":97" << false << QStringList{noPlugin}
-        << "cannot open the window on display :97 (DISPLAY)";
+        << "cannot open the window on display :97 (DISPLAY)" << Host::Linux;
+    QTest::newRow("Windows' own platform in its own words")
+        << QString() << QString() << false
+        << QStringList{"Failed to create the window class", noPlugin}
+        << "the Qt platform \"windows\" cannot start: Failed to create the window class"
+        << Host::Windows;
+    QTest::newRow("Windows' own platform without a word")
+        << QString() << QString() << false << QStringList{noPlugin}
+        << "the Qt platform \"windows\" cannot start" << Host::Windows;
+    QTest::newRow("Windows' own platform asked for")
+        << "windows" << QString() << false << QStringList{"Failed to create the window class"}
+        << "the Qt platform \"windows\" (QT_QPA_PLATFORM) cannot start: Failed to create the "
+           "window class"
+        << Host::Windows;
+    QTest::newRow("xcb on Windows")
+        << "xcb" << QString() << false
+        << QStringList{"Could not find the Qt platform plugin \"xcb\" in \"\"", noPlugin}
+        << "there is no Qt platform \"xcb\" (QT_QPA_PLATFORM); the platforms are minimal, "
+           "offscreen, xcb"
+        << Host::Windows;
 }
 
 // The line names what failed: the platform asked for, the display given, or what is missing.
@@ -769,7 +861,9 @@ void TestStartup::failure()
     QFETCH(bool, wayland);
     QFETCH(QStringList, messages);
     QFETCH(QString, line);
+    QFETCH(Host, host);
     PlatformFacts facts;
+    facts.host = host;
     facts.platform = platform.toStdString();
     facts.platformSource = "QT_QPA_PLATFORM";
     facts.display = display.toStdString();

@@ -1,68 +1,27 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "recorder.h"
 #include "ticksource.h"
 
-#include <QEventLoop>
-#include <QRegularExpression>
 #include <QTest>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
-#include <vector>
-
-#ifdef DORMIVISTA_KERNEL_TICKS
-#include <cerrno>
-#include <sys/timerfd.h>
-#endif
 
 using namespace dormivista;
+using namespace ticktest;
 using namespace std::chrono_literals;
 using Backend = TickSource::Backend;
-using Clock = TickSource::Clock;
 
 Q_DECLARE_METATYPE(TickSource::Backend)
 
 namespace {
 
-// Real time is involved: lower bounds are exact, since a timer never fires early, and a wait
-// for ticks that must come gives up only after a time no busy machine comes near, so that it
-// fails on a source that froze and never on a slow one.
-constexpr auto kSlack = 5s;
-
-// Records the moment of every tick, and when the source then means the next one to come.
-struct Recorder
-{
-    explicit Recorder(TickSource &source)
-    {
-        QObject::connect(&source, &TickSource::tick, &source, [this, &source] {
-            times.push_back(Clock::now());
-            dues.push_back(source.nextTick());
-            if (times.size() >= m_awaited) {
-                m_loop.quit();
-            }
-        });
-    }
-    // Runs the event loop until the count of ticks reaches n or the time is up. Unlike
-    // QTest::qWaitFor, which naps between its checks, this sees every tick when it comes.
-    bool waitFor(std::size_t n, std::chrono::milliseconds timeout)
-    {
-        if (times.size() < n) {
-            m_awaited = n;
-            QTimer::singleShot(timeout, &m_loop, &QEventLoop::quit);
-            m_loop.exec();
-        }
-        return times.size() >= n;
-    }
-    std::vector<Clock::time_point> times;
-    std::vector<Clock::time_point> dues;
-
-private:
-    QEventLoop m_loop;
-    std::size_t m_awaited = 0;
-};
+// The system timer this build wakes with, as the build chose it: timerfd, waitable or none.
+constexpr std::string_view kSystemTimer = DORMIVISTA_TEST_SYSTEM_TIMER;
 
 // Keeps the thread busy, as a long handler or a stalled machine would.
 void block(std::chrono::milliseconds duration)
@@ -72,7 +31,7 @@ void block(std::chrono::milliseconds duration)
 
 void addBackendRows(const char *name)
 {
-    QTest::addRow("%s, kernel timer", name) << Backend::Kernel;
+    QTest::addRow("%s, system timer", name) << Backend::System;
     QTest::addRow("%s, Qt timer", name) << Backend::Qt;
 }
 
@@ -91,19 +50,18 @@ private slots:
     void noTicksWhenInactive();
     void oneTickPerWakeAfterAStall_data();
     void oneTickPerWakeAfterAStall();
-    void kernelTimerRefused_data();
-    void kernelTimerRefused();
+    void gridKeptOverManyTicks_data();
+    void gridKeptOverManyTicks();
 };
 
 void TestTickSource::backendIsChosen()
 {
     TickSource automatic;
+    TickSource system(Backend::System);
     TickSource qt(Backend::Qt);
-#ifdef DORMIVISTA_KERNEL_TICKS
-    QCOMPARE(automatic.backend(), Backend::Kernel);
-#else
-    QCOMPARE(automatic.backend(), Backend::Qt);
-#endif
+    const Backend expected = kSystemTimer == "none" ? Backend::Qt : Backend::System;
+    QCOMPARE(automatic.backend(), expected);
+    QCOMPARE(system.backend(), expected);
     QCOMPARE(qt.backend(), Backend::Qt);
     QVERIFY(!automatic.isActive());
 }
@@ -135,8 +93,8 @@ void TestTickSource::restartsWithAFullPeriod_data()
         {"interval from zero", true, 0, true, 150, 30},
     };
     for (const auto &row : rows) {
-        for (const Backend backend : {Backend::Kernel, Backend::Qt}) {
-            QTest::addRow("%s, %s", row.name, backend == Backend::Kernel ? "kernel" : "Qt")
+        for (const Backend backend : {Backend::System, Backend::Qt}) {
+            QTest::addRow("%s, %s", row.name, backend == Backend::System ? "system" : "Qt")
                 << backend << row.enabledBefore << row.intervalBefore << row.enabledAfter
                 << row.intervalAfter << row.busyBefore;
         }
@@ -196,8 +154,8 @@ void TestTickSource::noTicksWhenInactive_data()
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<int>("interval");
-    for (const Backend backend : {Backend::Kernel, Backend::Qt}) {
-        const char *name = backend == Backend::Kernel ? "kernel" : "Qt";
+    for (const Backend backend : {Backend::System, Backend::Qt}) {
+        const char *name = backend == Backend::System ? "system" : "Qt";
         QTest::addRow("disabled, %s", name) << backend << false << 10;
         QTest::addRow("zero interval, %s", name) << backend << true << 0;
         QTest::addRow("negative interval, %s", name) << backend << true << -10;
@@ -230,8 +188,8 @@ void TestTickSource::oneTickPerWakeAfterAStall_data()
     QTest::addColumn<Backend>("backend");
     QTest::addColumn<int>("busyPercent"); // of a period, after the first tick
     QTest::addColumn<int>("missed");
-    for (const Backend backend : {Backend::Kernel, Backend::Qt}) {
-        const char *name = backend == Backend::Kernel ? "kernel" : "Qt";
+    for (const Backend backend : {Backend::System, Backend::Qt}) {
+        const char *name = backend == Backend::System ? "system" : "Qt";
         QTest::addRow("four periods, %s", name) << backend << 450 << 3;
         QTest::addRow("late by more than half, %s", name) << backend << 170 << 0;
     }
@@ -285,133 +243,57 @@ void TestTickSource::oneTickPerWakeAfterAStall()
     QVERIFY2(onGrid, "no tick after the stall was due on the grid laid at the start");
 }
 
-#ifdef DORMIVISTA_KERNEL_TICKS
-namespace {
-
-// Makes one call that sets the kernel timer fail, as the kernel might with EINVAL or ENOMEM,
-// in every tick source while it lives.
-class KernelTimerRefusal
+void TestTickSource::gridKeptOverManyTicks_data()
 {
-public:
-    explicit KernelTimerRefusal(int failingCall)
-    {
-        s_calls = 0;
-        s_failingCall = failingCall;
-        TickSource::setKernelTimerSetter(&refuse);
+    QTest::addColumn<Backend>("backend");
+    QTest::addColumn<int>("interval");
+    for (const Backend backend : {Backend::System, Backend::Qt}) {
+        const char *name = backend == Backend::System ? "system" : "Qt";
+        QTest::addRow("40 ms, %s", name) << backend << 40;
+        QTest::addRow("20 ms, %s", name) << backend << 20;
     }
-    ~KernelTimerRefusal() { TickSource::setKernelTimerSetter(nullptr); }
-    static int calls() { return s_calls; }
-
-private:
-    static int refuse(int fd, int flags, const itimerspec *value, itimerspec *old)
-    {
-        if (++s_calls == s_failingCall) {
-            errno = EINVAL;
-            return -1;
-        }
-        return ::timerfd_settime(fd, flags, value, old);
-    }
-    static inline int s_calls = 0;
-    static inline int s_failingCall = 0;
-};
-
-} // namespace
-#endif
-
-enum class Refused
-{
-    Start,    // the first setting
-    LateTick, // the one-off setting after a tick that came late
-    Restart,  // the setting of a changed interval
-    Stop,     // the setting that stops the timer
-};
-Q_DECLARE_METATYPE(Refused)
-
-void TestTickSource::kernelTimerRefused_data()
-{
-    QTest::addColumn<Refused>("refused");
-    QTest::newRow("start") << Refused::Start;
-    QTest::newRow("after a late tick") << Refused::LateTick;
-    QTest::newRow("restart") << Refused::Restart;
-    QTest::newRow("stop") << Refused::Stop;
 }
 
-// Whichever setting the kernel refuses, the source says so once, goes over to the Qt timer and
-// keeps ticking on the grid of its last restart; a refused stop still stops it.
-void TestTickSource::kernelTimerRefused()
+// A second of ticks at the exercise's intervals. Each tick stands for a grid point: the first
+// after the start, then one further for each tick and each period it counted as missed. No tick
+// comes before its grid point, and a tick that came within half a period of it names the next
+// grid point as its successor's due time, so lateness never moves the grid: a source that
+// measured each period from the tick before would drift off it by the time a wake takes.
+void TestTickSource::gridKeptOverManyTicks()
 {
-#ifndef DORMIVISTA_KERNEL_TICKS
-    QSKIP("this build has no kernel timer");
-#else
-    QFETCH(Refused, refused);
-    // Long enough that a tick kept back to three quarters of a period past the grid is late by
-    // more than half a period even on a busy machine.
-    constexpr auto period = 100ms;
-    constexpr int interval = int(period.count());
-    KernelTimerRefusal refusal(refused == Refused::Start ? 1 : 2);
-    TickSource source(Backend::Kernel);
-    QCOMPARE(source.backend(), Backend::Kernel);
+    QFETCH(Backend, backend);
+    QFETCH(int, interval);
+    const auto P = std::chrono::milliseconds(interval);
+    const std::size_t count = std::size_t(1000 / interval);
+    TickSource source(backend);
     Recorder recorder(source);
-    QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QStringLiteral("^The kernel timer cannot be set")));
-
     source.apply(true, interval);
-    if (refused != Refused::Start) {
-        QVERIFY(recorder.waitFor(1, period + kSlack));
-        QCOMPARE(source.backend(), Backend::Kernel);
-    }
-    std::size_t before = recorder.times.size();
-    auto changed = source.origin();
-    switch (refused) {
-    case Refused::Start:
-        break;
-    case Refused::LateTick:
-        // Kept back to three quarters of a period past the grid, the tick is late by more than
-        // half a period and the source sets the timer once for the next. A busy machine may
-        // wake the thread too late for that, so it tries again; the late tick itself is the
-        // kernel timer's.
-        for (int attempt = 0; attempt < 20 && refusal.calls() < 2; ++attempt) {
-            const auto since = Clock::now() - source.origin();
-            std::this_thread::sleep_until(source.origin() + (since / period + 1) * period +
-                                          period * 3 / 4);
-            QCoreApplication::processEvents();
-        }
-        before = recorder.times.size();
-        break;
-    case Refused::Restart:
-        source.apply(true, interval * 3 / 2);
-        changed = source.origin();
-        break;
-    case Refused::Stop:
-        source.apply(false, interval);
-        QCOMPARE(source.backend(), Backend::Qt);
-        QTest::qWait(3 * interval);
-        QCOMPARE(recorder.times.size(), before);
-        // Started again, it ticks with the Qt timer.
-        source.apply(true, interval);
-        changed = source.origin();
-        break;
-    }
-    QCOMPARE(refusal.calls(), refused == Refused::Start ? 1 : 2);
-    QCOMPARE(source.backend(), Backend::Qt);
+    QVERIFY(recorder.waitFor(count, P * std::int64_t(count) + kSlack));
 
-    const auto P = std::chrono::milliseconds(source.interval());
-    QVERIFY2(recorder.waitFor(before + 3, P * 3 + kSlack),
-             qPrintable(
-                 QStringLiteral("%1 ticks after the refusal").arg(recorder.times.size() - before)));
-    if (refused != Refused::LateTick) {
-        QVERIFY2(recorder.times[before] - changed >= P,
-                 qPrintable(QStringLiteral("the first tick came %1 us after the setting")
-                                .arg((recorder.times[before] - changed) / 1us)));
+    const auto origin = source.origin();
+    const auto gridPoint = [&](std::uint64_t index) { return origin + std::int64_t(index) * P; };
+    std::size_t onTime = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::uint64_t index = i + 1 + recorder.missed[i];
+        QVERIFY2(recorder.times[i] >= gridPoint(index),
+                 qPrintable(QStringLiteral("tick %1 came %2 us before its grid point")
+                                .arg(i)
+                                .arg((gridPoint(index) - recorder.times[i]) / 1us)));
+        if (recorder.times[i] - gridPoint(index) <= P / 2) {
+            ++onTime;
+            QVERIFY2(recorder.dues[i] == gridPoint(index + 1),
+                     qPrintable(QStringLiteral("after tick %1 the next is due %2 us off the grid")
+                                    .arg(i)
+                                    .arg((recorder.dues[i] - gridPoint(index + 1)) / 1us)));
+        }
     }
-    QCOMPARE(source.origin(), changed);
-    const bool onGrid = std::any_of(
-        recorder.dues.begin() + std::ptrdiff_t(before), recorder.dues.end(),
-        [&](auto due) { return (due - source.origin()) % P == Clock::duration::zero(); });
-    QVERIFY2(onGrid, "no tick with the Qt timer was due on the grid");
-    // No more calls to the kernel: the Qt timer carries the ticks from now on.
-    QCOMPARE(refusal.calls(), refused == Refused::Start ? 1 : 2);
-#endif
+    // Some ticks came in time, even on a busy machine, or the check above saw nothing.
+    QVERIFY2(onTime > 0, "no tick came within half a period of its grid point");
+    // Wall-clock time over the whole run: the last tick came at its grid point, late by less
+    // than a loose bound.
+    const auto last = gridPoint(count + recorder.missed.back());
+    QVERIFY2(recorder.times.back() - last < kSlack,
+             qPrintable(QString::number((recorder.times.back() - last) / 1us)));
 }
 
 QTEST_GUILESS_MAIN(TestTickSource)

@@ -152,6 +152,7 @@ private slots:
     void stacking_data();
     void stacking();
     void opaqueLabelOverPicture();
+    void windowTextFollowsThePalette();
 };
 
 void TestCanvas::initTestCase()
@@ -415,6 +416,46 @@ void TestCanvas::opaqueLabelOverPicture()
         // The picture's colours under the label's corner, away from its letters.
         QCOMPARE(shown.pixel(bounds.topLeft()) == kCream, visible);
     }
+}
+
+// The corner labels are drawn in the system's window-text colour: when the desktop's colours
+// change while the program runs (Qt's platform theme sets the application's palette anew), the
+// letters drawn before take the new colour.
+void TestCanvas::windowTextFollowsThePalette()
+{
+    const QPalette original = QApplication::palette();
+    CanvasFixture fixture;
+    QVERIFY(fixture.exposed());
+    Label &corner = fixture.label(QStringLiteral("Label12"));
+    fixture.change([&](Elements &) {
+        corner.caption = "ЭТО СОН";
+        corner.visible = true;
+    });
+    const QRect bounds = row(kWindow.canvas, QStringLiteral("Label12")).bounds;
+    const auto inkIn = [&](QRgb colour) {
+        const QImage shown = fixture.shown();
+        int count = 0;
+        for (int y = bounds.top(); y <= bounds.bottom(); ++y) {
+            for (int x = bounds.left(); x <= bounds.right(); ++x) {
+                count += shown.pixel(x, y) == colour;
+            }
+        }
+        return count;
+    };
+    const QRgb before = original.color(QPalette::WindowText).rgb();
+    const QRgb after = qRgb(200, 0, 0);
+    QVERIFY2(inkIn(before) > 0, "no letters in the window text's colour before the change");
+
+    QPalette changed = original;
+    changed.setColor(QPalette::WindowText, QColor(after));
+    QApplication::setPalette(changed);
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    const int now = inkIn(after);
+    const int left = inkIn(before);
+    QApplication::setPalette(original);
+    QVERIFY2(now > 0, "the letters did not take the new window text colour");
+    QCOMPARE(left, 0);
 }
 
 QTEST_MAIN(TestCanvas)

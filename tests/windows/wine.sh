@@ -9,8 +9,9 @@
 # with it. The program's exit status is this script's. DORMIVISTA_WINE_PREFIX and
 # DORMIVISTA_WINE_DLL_DIRS are set by the build (cmake/Windows.cmake); DISPLAY, when the
 # caller sets DORMIVISTA_WINE_DISPLAY, is taken as it is instead of a private server, and then
-# this script's process becomes Wine's, so that its id is the program's (Wine gives it to the
-# window as _NET_WM_PID). For the tests of the real program (exe_test.sh):
+# this script's process becomes Wine's (but for a Qt Test program, whose log it shows), so that
+# its id is the program's, which Wine gives the window as _NET_WM_PID. For the tests of the real
+# program (exe_test.sh):
 #   DORMIVISTA_WINE_PREFIX_FROM  the build's prefix: DORMIVISTA_WINE_PREFIX, when not made yet,
 #                                is laid from it (made first where need be) instead of by
 #                                wineboot, so that a test has a wineserver, and so a session,
@@ -94,6 +95,16 @@ if ! make_prefix "$prefix" "${DORMIVISTA_WINE_PREFIX_FROM:-}"; then
     exit 1
 fi
 
+# A Qt Test program under Wine writes nothing to a standard output that is not a console (its
+# log stays in the C library's buffer), but writes a log file: where the caller named no output
+# of its own, the log goes to a file that is shown once the program has ended.
+program=$1
+shift
+log=
+if grep -q 'Qt6Test.dll' "$program" 2>/dev/null && [[ " $* " != *" -o "* ]]; then
+    log=$(mktemp --suffix=.txt)
+    set -- -o "Z:${log//\//\\},txt" "$@"
+fi
 if [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]]; then
     # Wine's processes have threads: libfaketime's thread-safe build.
     faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
@@ -109,7 +120,15 @@ if [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]]; then
     export LD_PRELOAD=$faketime${LD_PRELOAD:+:$LD_PRELOAD} FAKETIME_XRESET=1 NO_FAKE_STAT=1 \
         FAKETIME_TIMESTAMP_FILE=$DORMIVISTA_WINE_CLOCK FAKETIME_CACHE_DURATION=1
 fi
-[[ -z $server ]] && exec "$wine" "$@"
-"$wine" "$@"
+# With the caller's display and no log to show, this process becomes Wine's, so that its id is
+# the program's.
+[[ -z $server && -z $log ]] && exec "$wine" "$program" "$@"
+# Wine's desktop process stays connected to the private server until the server ends, and says
+# so as it goes: that line is not the program's.
+"$wine" "$program" "$@" 2> >(grep -v '^X connection to :[0-9]* broken' >&2)
 status=$?
+if [[ -n $log ]]; then
+    cat "$log"
+    rm -f "$log"
+fi
 exit "$status"

@@ -32,6 +32,10 @@ struct LaunchNotice
     // Qt activates it with the token.
     void activate(QWidget *window) const;
 
+    // The longest startup id or activation token that is taken from another program; the
+    // launchers' are a few dozen bytes, and one of megabytes would not fit an X request.
+    static constexpr qsizetype kLongestTaken = 4096;
+
     // The startup notification's "remove" message for the id, its value quoted where it must be.
     static QByteArray removeMessage(const QByteArray &startupId);
     // The time in a startup id ("…_TIME<n>"), 0 where it gives none.

@@ -6,90 +6,31 @@
 #include "sessionbus.h"
 
 #include <QObject>
-#include <QTimer>
-
-#include <cstdint>
-
-class QDBusPendingCallWatcher;
-class QDBusServiceWatcher;
-struct xcb_connection_t;
 
 namespace dormivista {
 
-// Keeps the screen saver off from hold() to release(), as a video player does while it plays.
+// Keeps the screen saver and the display's sleep off from hold() to release(), as a video
+// player does while it plays: ten minutes of staring without input must not be cut by it.
 //
-// Where the desktop offers the freedesktop screen-saver interface on the session bus
-// (org.freedesktop.ScreenSaver: KDE, GNOME, Xfce and others), the hold is its Inhibit and the
-// release its UnInhibit; the desktop then also keeps its own locker and power saving away.
-// Where it does not, and the window is on an X server, the server's own screen saver is held:
-// by the MIT-SCREEN-SAVER extension's Suspend where the server has it (1.1 or later), and
-// otherwise by resetting the saver's idle time well within its timeout.
-//
-// The session bus is used only where it answered at start. The question to the desktop is
-// asked without waiting. release() gives the hold back within kReleaseBoundMs: it waits that
-// long at most for an answer still to come and for the desktop to take the release, with the
-// event loop running but for input, so that a program that exits right after it leaves
-// nothing held where the desktop is alive, and a slow or stopped desktop keeps it no longer.
-// Call it once the window is gone. A process that ends without the release loses its hold
-// too: the desktop drops the inhibitions of a client that leaves the bus, and the X server
-// the suspension of a client whose connection closes. Where the desktop's service leaves the
-// bus while it holds the saver, the X server's saver is held instead.
-class ScreenSaverInhibitor : public QObject
+// hold() comes with the start click, release() with the end however it comes, once the window
+// is gone; a second hold() before release() does nothing, and release() without a hold does
+// nothing. release() gives the hold back within a bound of its platform, so that a program that
+// exits right after it leaves nothing held. A hold still there when the object goes is given
+// back without waiting.
+class ScreenSaverHold : public QObject
 {
     Q_OBJECT
 public:
-    enum class Route
-    {
-        None,           // nothing held
-        Asking,         // waiting for the desktop's answer
-        Desktop,        // org.freedesktop.ScreenSaver's Inhibit
-        XServerSuspend, // MIT-SCREEN-SAVER's Suspend
-        XServerReset,   // the core ForceScreenSaver(Reset), repeated
-    };
+    virtual void hold() = 0;
+    virtual void release() = 0;
 
-    // How the X server's saver is held: the program always suspends it where the server can;
-    // the reset alone is for trying that way on a server that has the extension.
-    enum class XServerHold
-    {
-        SuspendWhereAvailable,
-        ResetOnly,
-    };
-
-    explicit ScreenSaverInhibitor(SessionBus bus, QObject *parent = nullptr,
-                                  XServerHold xServerHold = XServerHold::SuspendWhereAvailable);
-    ~ScreenSaverInhibitor() override;
-
-    // Holds the screen saver off; a second hold() before release() does nothing.
-    void hold();
-    // Gives the hold back, within kReleaseBoundMs; without a hold it does nothing.
-    void release();
-
-    Route route() const { return m_route; }
-
-    // How long the desktop may take to answer the hold, in milliseconds.
-    static constexpr int kDesktopTimeoutMs = 2000;
-    // How long the release may wait for the desktop, in milliseconds.
-    static constexpr int kReleaseBoundMs = 1000;
-    // The idle time is reset at this fraction of the saver's timeout, and at least this often,
-    // so that a shorter timeout set meanwhile is followed within a second.
-    static constexpr int kResetsPerTimeout = 3;
-    static constexpr int kLongestResetMs = 1000;
-
-private:
-    void desktopAnswered();
-    void desktopLeft();
-    void holdXServer();
-    void resetXServerSaver();
-
-    SessionBus m_bus;
-    XServerHold m_xServerHold;
-    Route m_route = Route::None;
-    bool m_holding = false;
-    QDBusPendingCallWatcher *m_asking = nullptr;
-    QDBusServiceWatcher *m_desktopWatch = nullptr;
-    std::uint32_t m_cookie = 0;
-    xcb_connection_t *m_x = nullptr;
-    QTimer m_reset;
+protected:
+    using QObject::QObject;
 };
+
+// The platform's way of holding the saver off: on Linux the desktop's service on `bus` (used
+// only where it answered at start), else the X server's own saver; on Windows the thread's
+// execution state.
+ScreenSaverHold *makeScreenSaverHold(SessionBus bus, QObject *parent);
 
 } // namespace dormivista

@@ -27,6 +27,8 @@ public:
     State state() const { return m_state; }
     bool answers() const { return m_state == State::Answers; }
 
+    // Linux only (start-up calls it there; Windows has no session bus, and its start-up hands
+    // on SessionBus(), State::None).
     // Finds the session's bus (DBUS_SESSION_BUS_ADDRESS, else the bus of a systemd user
     // session, $XDG_RUNTIME_DIR/bus, as libdbus finds it) and asks it, within kAnswerBoundMs,
     // for a name, on a connection of its own in a child process that is ended when the bound

@@ -6,216 +6,9 @@
 #include "say.h"
 #include "translation.h"
 
-#include "callwait.h"
-#include "launchnotice.h"
-
-#include <QDeadlineTimer>
-#include <QWidget>
-
-#ifdef DORMIVISTA_HAVE_DBUS
-#include <QDBusAbstractAdaptor>
-#include <QDBusConnection>
-#include <QDBusConnectionInterface>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
-#include <QDBusVariant>
-
-#include <dbus/dbus-shared.h>
-#endif
+#include <algorithm>
 
 namespace dormivista {
-
-#ifdef DORMIVISTA_HAVE_DBUS
-// Tells a later start whether the program that holds the name is this one, and whether its
-// exercise runs.
-class ExerciseAdaptor : public QDBusAbstractAdaptor
-{
-    Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "org.dormivista.Dormivista.Exercise")
-    Q_PROPERTY(bool Running READ running)
-public:
-    explicit ExerciseAdaptor(SingleInstance *owner) : QDBusAbstractAdaptor(owner), m_owner(owner) {}
-    bool running() const { return m_owner->exerciseRunning(); }
-
-private:
-    SingleInstance *m_owner;
-};
-#endif
-
-namespace {
-
-#ifdef DORMIVISTA_HAVE_DBUS
-const QString kInterface = QStringLiteral("org.freedesktop.Application");
-const QString kExerciseInterface = QStringLiteral("org.dormivista.Dormivista.Exercise");
-
-// The object path of an application id, as org.freedesktop.Application has it.
-QString objectPath(const QString &appId)
-{
-    return QLatin1Char('/') + QString(appId).replace(QLatin1Char('.'), QLatin1Char('/'));
-}
-
-// The reply to the call, or nothing where none came before the deadline. The call's own
-// timeout lies past the deadline, so that the deadline, a precise timer, decides.
-std::optional<QDBusMessage> callUntil(QDBusConnection &bus, const QDBusMessage &call,
-                                      const QDeadlineTimer &deadline)
-{
-    QDBusPendingCallWatcher watcher(
-        bus.asyncCall(call, int(deadline.remainingTime()) + SingleInstance::kAnswerTimeoutMs));
-    waitForCall(&watcher, deadline);
-    if (!watcher.isFinished()) {
-        return std::nullopt;
-    }
-    return watcher.reply();
-}
-
-enum class NameRequest
-{
-    Owned,
-    Held,
-    NoAnswer
-};
-
-// Asks the bus for the name as QDBusConnection::registerService does (not queued, not to be
-// taken away), but waits no longer than its bound: a bus that stops after it was found
-// answering would keep the start waiting for the call's default 25 s.
-NameRequest requestName(QDBusConnection &bus, const QString &name)
-{
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral(DBUS_SERVICE_DBUS), QStringLiteral(DBUS_PATH_DBUS),
-        QStringLiteral(DBUS_INTERFACE_DBUS), QStringLiteral("RequestName"));
-    request << name << uint(DBUS_NAME_FLAG_DO_NOT_QUEUE);
-    const std::optional<QDBusMessage> answer =
-        callUntil(bus, request, QDeadlineTimer(SingleInstance::kNameBoundMs, Qt::PreciseTimer));
-    if (!answer) {
-        return NameRequest::NoAnswer;
-    }
-    // An error (a policy that forbids the name) is taken as Qt takes it: the name is not ours.
-    if (answer->type() != QDBusMessage::ReplyMessage || answer->arguments().isEmpty()) {
-        return NameRequest::Held;
-    }
-    const uint result = answer->arguments().constFirst().toUInt();
-    return result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER ||
-                   result == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER
-               ? NameRequest::Owned
-               : NameRequest::Held;
-}
-
-// The bus's error text on one line: some end in a newline, others hold several lines.
-QString oneLine(const QString &text)
-{
-    return text.simplified();
-}
-#endif
-
-} // namespace
-
-SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotice notice,
-                               QObject *parent)
-    : QObject(parent)
-{
-#ifdef DORMIVISTA_HAVE_DBUS
-    if (!bus.answers()) {
-        return;
-    }
-    QDBusConnection connection = QDBusConnection::sessionBus();
-    if (!connection.isConnected()) {
-        return;
-    }
-    const QString path = objectPath(appId);
-    new ExerciseAdaptor(this);
-    // The object is there before the name, so that a start that finds the name finds it.
-    connection.registerObject(
-        path, this, QDBusConnection::ExportScriptableSlots | QDBusConnection::ExportAdaptors);
-    // One more try where the owner leaves while it is asked.
-    for (int attempt = 0; attempt < 2 && !m_handedOver; ++attempt) {
-        switch (requestName(connection, appId)) {
-        case NameRequest::Owned:
-            return;
-        case NameRequest::NoAnswer:
-            say(translate("SingleInstance", "the session bus did not answer within %1 ms when "
-                                            "asked for %2; going on without one exercise a "
-                                            "session")
-                    .arg(kNameBoundMs)
-                    .arg(appId));
-            return;
-        case NameRequest::Held:
-            break;
-        }
-        handOver(appId, path, notice);
-    }
-#else
-    Q_UNUSED(appId)
-    Q_UNUSED(bus)
-    Q_UNUSED(notice)
-#endif
-}
-
-void SingleInstance::handOver(const QString &appId, const QString &path, const LaunchNotice &notice)
-{
-#ifdef DORMIVISTA_HAVE_DBUS
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    QVariantMap platformData;
-    if (!notice.startupId.isEmpty()) {
-        platformData.insert(QStringLiteral("desktop-startup-id"), notice.startupId);
-    }
-    if (!notice.activationToken.isEmpty()) {
-        platformData.insert(QStringLiteral("activation-token"), notice.activationToken);
-    }
-    QDBusMessage activate =
-        QDBusMessage::createMethodCall(appId, path, kInterface, QStringLiteral("Activate"));
-    activate.setAutoStartService(false);
-    activate << platformData;
-    const QDeadlineTimer deadline(kAnswerTimeoutMs, Qt::PreciseTimer);
-    const std::optional<QDBusMessage> answer = callUntil(bus, activate, deadline);
-    // However the holder answers, this start is over for the launcher.
-    notice.end();
-    if (!answer) {
-        say(translate("SingleInstance", "the program that holds %1 on the session bus did not "
-                                        "answer within %2 s; no exercise is started")
-                .arg(appId)
-                .arg(kAnswerTimeoutMs / 1000));
-        m_handedOver = 1;
-        return;
-    }
-    if (answer->type() == QDBusMessage::ErrorMessage) {
-        // An owner that left while it was asked (it was ending) leaves the name free.
-        if (!bus.interface()->isServiceRegistered(appId)) {
-            return;
-        }
-        say(translate("SingleInstance", "the program that holds %1 on the session bus did not "
-                                        "bring its window forward (%2); no exercise is started")
-                .arg(appId, oneLine(answer->errorMessage())));
-        m_handedOver = 1;
-        return;
-    }
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        appId, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    ask.setAutoStartService(false);
-    ask << kExerciseInterface << QStringLiteral("Running");
-    const std::optional<QDBusMessage> running =
-        callUntil(bus, ask, QDeadlineTimer(kAnswerTimeoutMs, Qt::PreciseTimer));
-    if (!running || running->type() != QDBusMessage::ReplyMessage ||
-        running->arguments().isEmpty()) {
-        say(translate("SingleInstance", "another program holds %1 on the session bus; it was "
-                                        "asked to bring its window forward, and no exercise is "
-                                        "started")
-                .arg(appId));
-        m_handedOver = 1;
-        return;
-    }
-    const bool exercising =
-        qvariant_cast<QDBusVariant>(running->arguments().constFirst()).variant().toBool();
-    say(exercising ? translate("SingleInstance",
-                               "an exercise is already running; its window is brought to the front")
-                   : translate("SingleInstance",
-                               "the program is already open; its window is brought to the front"));
-    m_handedOver = 0;
-#else
-    Q_UNUSED(appId)
-    Q_UNUSED(path)
-    Q_UNUSED(notice)
-#endif
-}
 
 void SingleInstance::setWindow(QWidget *window, std::function<bool()> exerciseRunning)
 {
@@ -223,7 +16,7 @@ void SingleInstance::setWindow(QWidget *window, std::function<bool()> exerciseRu
     m_exerciseRunning = std::move(exerciseRunning);
 }
 
-void SingleInstance::Activate(const QVariantMap &platformData)
+void SingleInstance::activate(const LaunchNotice &notice)
 {
     if (!m_window) {
         return;
@@ -231,13 +24,52 @@ void SingleInstance::Activate(const QVariantMap &platformData)
     m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
-    LaunchNotice{platformData.value(QStringLiteral("desktop-startup-id")).toByteArray(),
-                 platformData.value(QStringLiteral("activation-token")).toByteArray()}
-        .activate(m_window);
+    const qsizetype longest = std::max(notice.startupId.size(), notice.activationToken.size());
+    if (longest > LaunchNotice::kLongestTaken) {
+        say(translate("SingleInstance", "a later start passed on a startup id or activation token "
+                                        "of %1 bytes, more than %2; the window is brought to "
+                                        "the front without it")
+                .arg(longest)
+                .arg(LaunchNotice::kLongestTaken));
+        LaunchNotice().activate(m_window);
+        return;
+    }
+    notice.activate(m_window);
+}
+
+void SingleInstance::conclude(Answer answer, const QString &appId, const QString &detail)
+{
+    switch (answer) {
+    case Answer::ExerciseRunning:
+        say(translate("SingleInstance",
+                      "an exercise is already running; its window is brought to the front"));
+        m_handedOver = 0;
+        return;
+    case Answer::Open:
+        say(translate("SingleInstance",
+                      "the program is already open; its window is brought to the front"));
+        m_handedOver = 0;
+        return;
+    case Answer::NoAnswer:
+        say(translate("SingleInstance", "the program that holds %1 on the session bus did not "
+                                        "answer within %2 s; no exercise is started")
+                .arg(appId)
+                .arg(kAnswerTimeoutMs / 1000));
+        break;
+    case Answer::NotForward:
+        // The reason on one line: some end in a newline, others hold several lines.
+        say(translate("SingleInstance", "the program that holds %1 on the session bus did not "
+                                        "bring its window forward (%2); no exercise is started")
+                .arg(appId, detail.simplified()));
+        break;
+    case Answer::Foreign:
+        say(translate("SingleInstance", "another program holds %1 on the session bus; it was "
+                                        "asked to bring its window forward, and no exercise is "
+                                        "started")
+                .arg(appId));
+        break;
+    }
+    m_handedOver = 1;
 }
 
 } // namespace dormivista
-
-#ifdef DORMIVISTA_HAVE_DBUS
-#include "singleinstance.moc"
-#endif

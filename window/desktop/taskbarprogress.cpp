@@ -3,18 +3,9 @@
 
 #include "taskbarprogress.h"
 
-#include <QDBusMessage>
-
 #include <algorithm>
-#include <cstdint>
 
 namespace dormivista {
-
-namespace {
-
-const QString kInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
-
-} // namespace
 
 double timeLimitShare(std::chrono::nanoseconds elapsed, std::chrono::milliseconds timeLimit)
 {
@@ -23,29 +14,14 @@ double timeLimitShare(std::chrono::nanoseconds elapsed, std::chrono::millisecond
     return std::clamp(part / whole, 0.0, 1.0);
 }
 
-TaskbarProgress::TaskbarProgress(const QDBusConnection &bus, const QString &desktopId,
-                                 QObject *parent)
-    : QObject(parent), m_bus(bus),
-      m_appUri(QStringLiteral("application://") + desktopId + QStringLiteral(".desktop")),
-      m_path(objectPath(m_appUri))
+TaskbarProgress::TaskbarProgress(QObject *parent) : QObject(parent)
 {
     // Re-armed after each message, so that two are never less than the interval apart, however
     // late one of them went out.
     m_next.setSingleShot(true);
     m_next.setTimerType(Qt::PreciseTimer);
     m_next.setInterval(kInterval);
-    m_next.callOnTimeout(this, &TaskbarProgress::sendUpdate);
-}
-
-// GLib's string hash (djb2 over the bytes, taken as signed chars), which libunity puts in the
-// path.
-QString TaskbarProgress::objectPath(const QString &appUri)
-{
-    std::uint32_t hash = 5381;
-    for (const char byte : appUri.toUtf8()) {
-        hash = hash * 33 + static_cast<std::uint32_t>(static_cast<signed char>(byte));
-    }
-    return QStringLiteral("/com/canonical/unity/launcherentry/") + QString::number(hash);
+    m_next.callOnTimeout(this, &TaskbarProgress::update);
 }
 
 void TaskbarProgress::start(std::chrono::milliseconds timeLimit)
@@ -53,11 +29,7 @@ void TaskbarProgress::start(std::chrono::milliseconds timeLimit)
     m_timeLimit = timeLimit;
     m_sinceStart.start();
     m_running = true;
-    if (!m_registered) {
-        // The object is there for a dock's Query from the first message on.
-        m_registered = m_bus.registerObject(m_path, this, QDBusConnection::ExportScriptableSlots);
-    }
-    sendUpdate();
+    update();
 }
 
 void TaskbarProgress::finish()
@@ -67,28 +39,19 @@ void TaskbarProgress::finish()
     }
     m_running = false;
     m_next.stop();
-    sendUpdate();
+    update();
 }
 
-QVariantMap TaskbarProgress::properties() const
+double TaskbarProgress::share() const
 {
-    const double share =
-        m_sinceStart.isValid()
-            ? timeLimitShare(std::chrono::nanoseconds(m_sinceStart.nsecsElapsed()), m_timeLimit)
-            : 0.0;
-    return {{QStringLiteral("progress"), share}, {QStringLiteral("progress-visible"), m_running}};
+    return m_sinceStart.isValid()
+               ? timeLimitShare(std::chrono::nanoseconds(m_sinceStart.nsecsElapsed()), m_timeLimit)
+               : 0.0;
 }
 
-QVariantMap TaskbarProgress::Query() const
+void TaskbarProgress::update()
 {
-    return properties();
-}
-
-void TaskbarProgress::sendUpdate()
-{
-    QDBusMessage update = QDBusMessage::createSignal(m_path, kInterface, QStringLiteral("Update"));
-    update << m_appUri << properties();
-    m_bus.send(update);
+    show();
     if (m_running) {
         m_next.start();
     }

@@ -3,68 +3,65 @@
 
 #pragma once
 
-#include <QDBusConnection>
+#include "sessionbus.h"
+
 #include <QElapsedTimer>
 #include <QObject>
-#include <QString>
 #include <QTimer>
-#include <QVariantMap>
 
 #include <chrono>
+
+class QWidget;
 
 namespace dormivista {
 
 // The share of the time limit that has passed, from 0 at the start to 1 at the limit and after.
 double timeLimitShare(std::chrono::nanoseconds elapsed, std::chrono::milliseconds timeLimit);
 
-// Shows how much of the exercise has passed on the program's taskbar or dock entry, as
-// com.canonical.Unity.LauncherEntry has it (KDE Plasma's task manager, Ubuntu's dock and
-// others listen to it): the signal Update(app_uri, properties) with "progress" (0 to 1) and
-// "progress-visible", where app_uri is "application://<desktop id>.desktop". A dock that
-// starts later asks the same object with Query().
+// Shows how much of the exercise has passed on the program's taskbar or dock entry.
 //
-// Nothing is said before start(). From start() the share of the time limit goes out at once
-// and then once a second, from a timer of its own; finish() says the progress is gone. Every
-// message is sent without waiting: the bus connection queues it and writes it on its own
-// thread, so neither the window's ticks nor its end ever wait for the bus.
+// Nothing is shown before start(). From start() the share of the time limit is shown at once
+// and then once a second, from a timer of its own; finish() shows it once more, as the end
+// finds it, and takes the progress away; nothing follows. Each platform says it its own way
+// (show()), without waiting, so that neither the window's ticks nor its end ever wait for it.
 class TaskbarProgress : public QObject
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.canonical.Unity.LauncherEntry")
 public:
-    // Speaks for the desktop entry `desktopId` (its file's name without ".desktop") on `bus`,
-    // a connection to a session bus that answers.
-    TaskbarProgress(const QDBusConnection &bus, const QString &desktopId,
-                    QObject *parent = nullptr);
-
     // The exercise has begun and ends after `timeLimit`.
     void start(std::chrono::milliseconds timeLimit);
     // The exercise has ended, by any way; the progress is no longer shown.
     void finish();
 
-    // The object path of an entry, as libunity gives it, so that a dock that knows the path of
-    // an application's entry finds this one.
-    static QString objectPath(const QString &appUri);
+    // Between start() and finish().
+    bool running() const { return m_running; }
+    // The share of the time limit passed since start(), 0 before it.
+    double share() const;
+    std::chrono::milliseconds timeLimit() const { return m_timeLimit; }
 
-public slots:
-    // com.canonical.Unity.LauncherEntry.Query: the properties as they stand.
-    Q_SCRIPTABLE QVariantMap Query() const;
+protected:
+    explicit TaskbarProgress(QObject *parent);
+
+    // Says share() to the taskbar: at start(), then once a second while running(), and once at
+    // finish() with running() false.
+    virtual void show() = 0;
 
 private:
     // No more than one progress message a second goes out while the exercise runs.
     static constexpr std::chrono::milliseconds kInterval{1000};
 
-    QVariantMap properties() const;
-    void sendUpdate();
+    void update();
 
-    QDBusConnection m_bus;
-    QString m_appUri;
-    QString m_path;
     QTimer m_next;
     QElapsedTimer m_sinceStart;
     std::chrono::milliseconds m_timeLimit{0};
     bool m_running = false;
-    bool m_registered = false;
 };
+
+// What the platform offers for the taskbar entry of `window` (which owns it), or nullptr where
+// it offers nothing: on Linux the launcher entry's signal on `bus`, where the bus answered at
+// start and the application names its desktop entry; on Windows the taskbar button's progress,
+// where the system's taskbar can be reached.
+TaskbarProgress *makeTaskbarProgress(SessionBus bus, QWidget *window);
 
 } // namespace dormivista

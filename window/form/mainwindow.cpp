@@ -15,6 +15,7 @@
 #include "screencheck.h"
 #include "screensaver.h"
 #include "stacking.h"
+#include "taskbarprogress.h"
 #include "ticksource.h"
 #include "windowplacer.h"
 
@@ -24,10 +25,6 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
-
-#ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
-#include "taskbarprogress.h"
-#endif
 
 namespace dormivista {
 
@@ -43,29 +40,6 @@ TickSource *timer(QObject *form, const char *name)
     auto *source = new TickSource(form);
     source->setObjectName(QLatin1StringView(name));
     return source;
-}
-
-// The time left, on the program's taskbar entry from the start to the end: where the application
-// names its desktop entry and the session bus answered at start.
-void showTimeLeftOnTaskbar(SessionBus sessionBus, Binding *binding, QObject *owner)
-{
-#ifdef DORMIVISTA_HAVE_TASKBAR_PROGRESS
-    const QString desktopId = QGuiApplication::desktopFileName();
-    if (desktopId.isEmpty() || !sessionBus.answers()) {
-        return;
-    }
-    const QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return;
-    }
-    auto *progress = new TaskbarProgress(bus, desktopId, owner);
-    QObject::connect(binding, &Binding::exerciseStarted, progress, &TaskbarProgress::start);
-    QObject::connect(binding, &Binding::ending, progress, &TaskbarProgress::finish);
-#else
-    Q_UNUSED(sessionBus)
-    Q_UNUSED(binding)
-    Q_UNUSED(owner)
-#endif
 }
 
 } // namespace
@@ -122,10 +96,14 @@ MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *pa
     connect(escape, &QShortcut::activated, m_binding, [this] { m_binding->end(0); });
 
     // Ten minutes of staring without input: the screen saver stays off while they run.
-    auto *saver = new ScreenSaverInhibitor(bus, this);
-    connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverInhibitor::hold);
-    connect(m_binding, &Binding::ending, saver, &ScreenSaverInhibitor::release);
-    showTimeLeftOnTaskbar(bus, m_binding, this);
+    ScreenSaverHold *saver = makeScreenSaverHold(bus, this);
+    connect(m_binding, &Binding::exerciseStarted, saver, &ScreenSaverHold::hold);
+    connect(m_binding, &Binding::ending, saver, &ScreenSaverHold::release);
+    // The time passed, on the program's taskbar entry from the start to the end.
+    if (TaskbarProgress *progress = makeTaskbarProgress(bus, this)) {
+        connect(m_binding, &Binding::exerciseStarted, progress, &TaskbarProgress::start);
+        connect(m_binding, &Binding::ending, progress, &TaskbarProgress::finish);
+    }
 
     // The form's children keep their places in content of the form's size, centred where the
     // window manager keeps the window at another size.

@@ -4,17 +4,12 @@
 #include "windowplacer.h"
 
 #include "placement.h"
+#include "windowframe.h"
 
 #include <QGuiApplication>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWidget>
-
-#ifdef DORMIVISTA_HAVE_XCB
-#include "xcbhelpers.h"
-
-#include <QGuiApplication>
-#endif
 
 #include <cmath>
 
@@ -75,26 +70,13 @@ void WindowPlacer::followScreen()
     }
 }
 
-// The window manager reparents the window, moves it and announces the frame in a property of
-// the window; Qt reads the frame anew after each of these, so look once Qt has handled the event.
+// The window system's own events: where one may have brought the frame (linux/x11frame.cpp),
+// look once Qt has handled it, since Qt reads the frame anew after each of them.
 void WindowPlacer::nativeEvent(const QByteArray &eventType, void *message)
 {
-#ifdef DORMIVISTA_HAVE_XCB
-    if (!m_framed && eventType == "xcb_generic_event_t") {
-        switch (static_cast<const xcb_generic_event_t *>(message)->response_type & 0x7f) {
-        case XCB_PROPERTY_NOTIFY:
-        case XCB_REPARENT_NOTIFY:
-        case XCB_CONFIGURE_NOTIFY:
-            QMetaObject::invokeMethod(this, &WindowPlacer::centreOnceFramed, Qt::QueuedConnection);
-            break;
-        default:
-            break;
-        }
+    if (!m_framed && mayBringTheFrame(eventType, message)) {
+        QMetaObject::invokeMethod(this, &WindowPlacer::centreOnceFramed, Qt::QueuedConnection);
     }
-#else
-    Q_UNUSED(eventType)
-    Q_UNUSED(message)
-#endif
 }
 
 // The window is centred once more by its frame as soon as the frame is known.
@@ -117,25 +99,15 @@ void WindowPlacer::centreOnceFramed()
 
 namespace {
 
-// The frame's size in device pixels. Qt gives the frame's borders in logical pixels, each
-// rounded; on X11 the window manager's own figures (_NET_FRAME_EXTENTS) are exact.
+// The frame's size in device pixels: the window system's own figure where it gives one, else
+// Qt's, whose borders are in logical pixels, each rounded.
 QSize deviceFrameSize(const QWindow *window, double ratio)
 {
     const QSize client(int(std::lround(window->width() * ratio)),
                        int(std::lround(window->height() * ratio)));
-#if defined(DORMIVISTA_HAVE_XCB) && QT_CONFIG(xcb)
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
-        const std::vector<std::uint32_t> extents = xcb::items32(xcb::readProperty(
-            connection, xcb_window_t(window->winId()),
-            xcb::existingAtom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 16));
-        if (extents.size() == 4 && extents[0] + extents[1] <= std::uint32_t(client.width()) &&
-            extents[2] + extents[3] <= std::uint32_t(client.height())) {
-            return {client.width() + int(extents[0] + extents[1]),
-                    client.height() + int(extents[2] + extents[3])};
-        }
+    if (const std::optional<QSize> exact = exactDeviceFrameSize(window, client)) {
+        return *exact;
     }
-#endif
     const QSize logical = outerSize(window->frameGeometry(), window->geometry());
     return {int(std::lround(logical.width() * ratio)), int(std::lround(logical.height() * ratio))};
 }
@@ -147,20 +119,19 @@ QRect inDevicePixels(const QRect &logical, double ratio)
             QSize(scaled(logical.width()), scaled(logical.height()))};
 }
 
-// The virtual screen in device pixels. Qt's logical figures round the screen's size (1024 at
-// 1.5 is 683, and back 1025); on X11 it is the X screen, whose size the server gives exactly.
+// The virtual screen in device pixels: Qt's logical figures round the screen's size (1024 at
+// 1.5 is 683, and back 1025), so the window system's own figure is taken where it gives one.
 QRect deviceVirtualScreen(const QScreen *primary, double ratio)
 {
-#if defined(DORMIVISTA_HAVE_XCB) && QT_CONFIG(xcb)
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (xcb_connection_t *connection = x11 ? x11->connection() : nullptr) {
-        if (const xcb_screen_t *screen = xcb::screenOf(connection, 0);
-            screen && primary->virtualSiblings().size() == 1) {
-            return {0, 0, screen->width_in_pixels, screen->height_in_pixels};
-        }
-    }
-#endif
-    return inDevicePixels(primary->virtualGeometry(), ratio);
+    return exactDeviceVirtualScreen(primary).value_or(
+        inDevicePixels(primary->virtualGeometry(), ratio));
+}
+
+// A screen's area in device pixels about the screen's corner, which Qt keeps at the same place
+// in logical and device pixels.
+QRect inDevicePixels(const QRect &logical, QPoint origin, double ratio)
+{
+    return inDevicePixels(logical.translated(-origin), ratio).translated(origin);
 }
 
 } // namespace
@@ -173,8 +144,19 @@ void WindowPlacer::centre()
     if (!window) {
         return;
     }
-    const QScreen *primary = QGuiApplication::primaryScreen();
     const double ratio = window->devicePixelRatio();
+    const QSize frame = deviceFrameSize(window, ratio);
+    if (centring() == Centring::WorkArea) {
+        const QScreen *screen =
+            window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+        const QPoint origin = screen->geometry().topLeft();
+        const QRect area = exactDeviceWorkArea(window)
+                               .value_or(inDevicePixels(screen->availableGeometry(), origin, ratio))
+                               .translated(-origin);
+        window->setFramePosition(centredPosition(frame, area, {area}, area, ratio) + origin);
+        return;
+    }
+    const QScreen *primary = QGuiApplication::primaryScreen();
     const QRect virtualScreen = deviceVirtualScreen(primary, ratio);
     QList<QRect> screens;
     for (const QScreen *screen : primary->virtualSiblings()) {
@@ -185,8 +167,7 @@ void WindowPlacer::centre()
     if (screens.size() == 1) {
         screens = {virtualScreen};
     }
-    window->setFramePosition(centredPosition(deviceFrameSize(window, ratio), virtualScreen, screens,
-                                             primaryArea, ratio));
+    window->setFramePosition(centredPosition(frame, virtualScreen, screens, primaryArea, ratio));
 }
 
 } // namespace dormivista

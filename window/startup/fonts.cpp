@@ -3,9 +3,13 @@
 
 #include "fonts.h"
 
+#include "platformstart.h"
+
 #include <QFontDatabase>
 #include <QString>
 #include <QStringList>
+
+#include <iterator>
 
 namespace dormivista {
 
@@ -29,13 +33,19 @@ constexpr BuiltInFace kBuiltInFaces[] = {
 
 int registerMissingFonts()
 {
+    // QFontDatabase tells no face registered here from the system's of the same name: the
+    // faces registered are remembered, once for the process as the font database is.
+    static bool registeredBefore[std::size(kBuiltInFaces)] = {};
     int registered = 0;
-    for (const BuiltInFace &face : kBuiltInFaces) {
+    for (std::size_t i = 0; i < std::size(kBuiltInFaces); ++i) {
+        const BuiltInFace &face = kBuiltInFaces[i];
         const QStringList styles = QFontDatabase::styles(QString::fromLatin1(face.family));
-        if (styles.contains(QLatin1StringView(face.style))) {
+        if (registeredBefore[i] ||
+            (takesTheSystemsFaces() && styles.contains(QLatin1StringView(face.style)))) {
             continue;
         }
         if (QFontDatabase::addApplicationFont(QString::fromLatin1(face.file)) >= 0) {
+            registeredBefore[i] = true;
             ++registered;
         }
     }

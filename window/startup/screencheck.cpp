@@ -148,7 +148,7 @@ struct Reading
     // QT_SCREEN_SCALE_FACTORS: 0 where it gives the first screen no factor.
     double screenFactor = 0;
     std::optional<std::string> screenSetting;
-    // The density: QT_FONT_DPI over Xft.dpi over 96.
+    // The density: QT_FONT_DPI over the desktop's (Xft.dpi, Windows' scale) over 96.
     double dpi = kDesignDpi;
     std::optional<std::string> dpiSetting;
     bool dpiFromScreen = false;
@@ -243,7 +243,7 @@ void readDensity(const ScaleSettings &settings, Reading &reading)
     }
     if (settings.xftDpi && settings.xftDpi->dpi > 0) {
         reading.dpi = settings.xftDpi->dpi;
-        reading.dpiSetting = "Xft.dpi " + settings.xftDpi->given;
+        reading.dpiSetting = settings.xftDpi->name + " " + settings.xftDpi->given;
         reading.dpiFromScreen = true;
     }
 }

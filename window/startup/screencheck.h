@@ -22,12 +22,14 @@ inline constexpr double kMinScaleFactor = 0.75; // below it the 11 px texts cann
 inline constexpr double kMinDpi = 72;
 inline constexpr double kMaxDpi = 192;
 
-// The X resource Xft.dpi that desktops set for the screen's density: the figure Qt takes, and
-// the text it was read from.
+// The density the desktop set for the screen: on X11 the X resource Xft.dpi, on Windows the
+// monitor's scale (its effective dpi); the figure Qt takes, the text it was read from, and the
+// name the line gives the setting.
 struct XftDpi
 {
     int dpi = 96;
     std::string given;
+    std::string name = "Xft.dpi";
 };
 
 // The monitor the window opens on, in device pixels and millimetres.
@@ -37,23 +39,36 @@ struct PhysicalScreen
     QSize millimetres;
 };
 
+// The window system's own figures for the screen the window opens on, asked before Qt starts:
+// the part of it windows may take, in device pixels, the density the desktop set, the monitor's
+// physical size and the colour depth.
+struct ScreenFacts
+{
+    QSize available;
+    std::optional<XftDpi> xftDpi;
+    std::optional<PhysicalScreen> physical;
+    int depth = 0;
+};
+
 // What decides the scale, each exactly as the user (or the desktop) gave it; nothing where it
-// is not set. Qt reads the variables once, when the application is made; Xft.dpi and the
-// monitor's physical size come from the X server.
+// is not set. Qt reads the variables once, when the application is made; the density and the
+// monitor's physical size come from the window system (Xft.dpi from the X server, the
+// monitor's scale from Windows).
 struct ScaleSettings
 {
     std::optional<std::string> scaleFactor;    // QT_SCALE_FACTOR
     std::optional<std::string> screenFactors;  // QT_SCREEN_SCALE_FACTORS
     std::optional<std::string> fontDpi;        // QT_FONT_DPI
     std::optional<std::string> highDpiScaling; // QT_ENABLE_HIGHDPI_SCALING
-    std::optional<XftDpi> xftDpi;              // the X resource Xft.dpi
+    std::optional<XftDpi> xftDpi;              // Xft.dpi, or Windows' scale of the monitor
     std::optional<std::string> rounding;       // QT_SCALE_FACTOR_ROUNDING_POLICY
     std::optional<std::string> dpiAdjustment;  // QT_DPI_ADJUSTMENT_POLICY
     std::optional<std::string> physicalDpi;    // QT_USE_PHYSICAL_DPI
     std::optional<PhysicalScreen> physical;    // the monitor's size, for QT_USE_PHYSICAL_DPI
 };
 
-// The variables of the process's environment (Xft.dpi and the monitor come from the X server).
+// The variables of the process's environment (the density and the monitor come from the window
+// system).
 ScaleSettings scaleSettingsFromEnvironment();
 
 struct ScalePlan

@@ -4,13 +4,12 @@
 #include "startup.h"
 
 #include "elements.h"
+#include "platformstart.h"
 #include "qtmessages.h"
-#include "runtimefolder.h"
 #include "say.h"
 #include "screencheck.h"
 #include "sessionbus.h"
 #include "translation.h"
-#include "xscreenfacts.h"
 
 #include <QApplication>
 #include <QByteArray>
@@ -22,11 +21,8 @@
 #include <QString>
 #include <QtGlobal>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <utility>
@@ -54,8 +50,8 @@ Startup::HeldMessages *s_held = nullptr;
 
 [[noreturn]] void fail(const std::string &line)
 {
-    removeRuntimeFolder();
-    say(line);
+    cleanUpTheSession();
+    say(line, Ending::EndsTheProgram);
     std::_Exit(1);
 }
 
@@ -91,19 +87,23 @@ void giveQtTheScale(Scale scale)
     }
 }
 
-std::string refusal(const std::string &name, const std::string &source)
+std::string refusal(Host host, const std::string &name, const std::string &source)
 {
-    return translate("Startup", "the Qt platform \"%1\" (%2) shows no window on this machine's "
-                                "display: the exercise runs on xcb (X11), or on wayland where "
-                                "it is asked for")
-        .arg(QString::fromStdString(name), QString::fromStdString(source))
-        .toStdString();
+    const QString line =
+        host == Host::Windows
+            ? translate("Startup", "the Qt platform \"%1\" (%2) shows no window on this "
+                                   "machine's display: the exercise runs on windows")
+            : translate("Startup", "the Qt platform \"%1\" (%2) shows no window on this "
+                                   "machine's display: the exercise runs on xcb (X11), or on "
+                                   "wayland where it is asked for");
+    return line.arg(QString::fromStdString(name), QString::fromStdString(source)).toStdString();
 }
 
 // Where the window is to open: the platform and the display asked for, and where.
 PlatformFacts platformFacts(const CommandLine &line)
 {
     PlatformFacts facts;
+    facts.host = thisHost();
     facts.waylandSession = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
     if (!line.platform.empty()) {
         facts.platform = line.platform;
@@ -147,16 +147,25 @@ std::string PlatformFacts::firstPlatform() const
     return platformName(platform.substr(0, platform.find(';')));
 }
 
-std::optional<bool> showsWindowHere(const std::string &platform)
+std::string nativePlatform(Host host)
+{
+    return host == Host::Windows ? "windows" : "xcb";
+}
+
+// Windows' own platform draws through GDI, direct2d through Direct2D: both show the window on
+// the desktop. On Linux xcb does, and wayland where the user asks for it.
+std::optional<bool> showsWindowOn(Host host, const std::string &platform)
 {
     const std::string name = platformName(platform);
-    if (name == "xcb" || name.starts_with("wayland")) {
-        return true;
+    const bool onWindows = name == "windows" || name == "direct2d";
+    const bool onLinux = name == "xcb" || name.starts_with("wayland");
+    if (onWindows || onLinux) {
+        return host == Host::Windows ? onWindows : onLinux;
     }
     static const char *const kElsewhere[] = {
         "offscreen",    "minimal",  "minimalegl", "vnc",       "linuxfb", "eglfs",
         "vkkhrdisplay", "directfb", "bsdfb",      "integrity", "haiku",   "qnx",
-        "webgl",        "wasm",     "windows",    "cocoa",     "ios",     "android"};
+        "webgl",        "wasm",     "cocoa",      "ios",       "android"};
     for (const char *other : kElsewhere) {
         if (name == other) {
             return false;
@@ -165,12 +174,29 @@ std::optional<bool> showsWindowHere(const std::string &platform)
     return std::nullopt;
 }
 
+std::optional<bool> showsWindowHere(const std::string &platform)
+{
+    return showsWindowOn(thisHost(), platform);
+}
+
 std::string startFailure(const PlatformFacts &facts, const QStringList &messages)
 {
     const std::string name = facts.firstPlatform();
     const QString platform = QString::fromStdString(name);
     const QString source = QString::fromStdString(facts.platformSource);
-    if (!name.empty() && name != "xcb") {
+    if (name.empty() && facts.host == Host::Windows) {
+        // Windows' own platform, which nobody asked for: what it said is all there is to say.
+        const PlatformMessages said = readPlatformMessages(messages);
+        const QString native = QString::fromStdString(nativePlatform(facts.host));
+        return (said.cause.isEmpty()
+                    ? translate("Startup", "the Qt platform \"%1\" cannot start").arg(native)
+                    : translate("Startup", "the Qt platform \"%1\" cannot start: %2")
+                          .arg(native, said.cause))
+            .toStdString();
+    }
+    // Only X11 has a display of its own to name: any other platform, and Windows' own asked
+    // for by name, says what Qt said.
+    if (!name.empty() && (name != "xcb" || facts.host == Host::Windows)) {
         const PlatformMessages said = readPlatformMessages(messages);
         if (said.noSuchPlatform) {
             return (said.available.isEmpty()
@@ -226,8 +252,8 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
         // Wayland gives a window no way to stay above the others: XWayland it is.
         qputenv("QT_QPA_PLATFORM", "xcb");
     }
-    m_bus = SessionBus::find();
-    giveQtASoundRuntimeFolder();
+    m_bus = findSessionBus();
+    prepareTheSession(m_facts.platform);
     planTheScale();
     holdQtMessages();
 }
@@ -236,15 +262,13 @@ void Startup::answerHelpOrVersion(const char *version) const
 {
     switch (m_line.request) {
     case CommandLine::Request::Help:
-        std::fputs(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
-                                .fileName()
-                                .toStdString())
-                       .c_str(),
-                   stdout);
-        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        std::exit(answer(helpText(QFileInfo(QFile::decodeName(m_line.qtArguments.front().c_str()))
+                                      .fileName()
+                                      .toStdString()))
+                      ? 0
+                      : 1);
     case CommandLine::Request::Version:
-        std::fputs(versionText(version).c_str(), stdout);
-        std::exit(std::fflush(stdout) == 0 ? 0 : 1);
+        std::exit(answer(versionText(version)) ? 0 : 1);
     case CommandLine::Request::Run:
         break;
     }
@@ -269,22 +293,20 @@ void Startup::refuseForeignPlatforms() const
     for (const QString &each : QString::fromStdString(m_facts.platform).split(u';')) {
         const std::string name = platformName(each.toStdString());
         if (showsWindowHere(name) == false) {
-            fail(refusal(name, m_facts.platformSource));
+            fail(refusal(m_facts.host, name, m_facts.platformSource));
         }
     }
 }
 
-// On X11 the screen's figures are asked of the X server before Qt starts, so that the one
-// application is made at a sound scale.
+// The screen's figures are asked of the window system (the X server, Windows) before Qt
+// starts, so that the one application is made at a sound scale; where the scale Qt would take
+// is sound, Qt is left to take it.
 void Startup::planTheScale()
 {
     m_settings = scaleSettingsFromEnvironment();
-    const std::string first = m_facts.firstPlatform();
-    if (!first.empty() && first != "xcb") {
-        return;
-    }
     bool reached = true;
-    const std::optional<XScreenFacts> screen = askTheXServer(m_facts.display, &reached);
+    const std::optional<ScreenFacts> screen =
+        askTheDisplay(m_facts.firstPlatform(), m_facts.display, &reached);
     if (!reached && onlyXcb(m_facts)) {
         // Qt's own connection would fail as this one did, and libxcb would say the server's
         // refusal a second time.
@@ -320,7 +342,7 @@ Startup::~Startup()
 {
     started();
     m_application.reset();
-    removeRuntimeFolder();
+    cleanUpTheSession();
 }
 
 QApplication &Startup::application()
@@ -341,7 +363,7 @@ void Startup::judgeTheRunningScreen()
 {
     const std::string platform = QGuiApplication::platformName().toStdString();
     if (showsWindowHere(platform) != true) {
-        fail(refusal(platform,
+        fail(refusal(m_facts.host, platform,
                      m_facts.platform.empty() ? "QT_QPA_PLATFORM" : m_facts.platformSource));
     }
     const QScreen *screen = QGuiApplication::primaryScreen();

@@ -5,6 +5,7 @@
 
 #include "commandline.h"
 #include "launchnotice.h"
+#include "platformstart.h"
 #include "screencheck.h"
 #include "sessionbus.h"
 
@@ -27,6 +28,7 @@ struct PlatformFacts
     std::string display;        // the X display given, by -display or DISPLAY
     std::string displaySource;  // "-display" or "DISPLAY"
     bool waylandSession = false;
+    Host host = Host::Linux; // the system the program runs on, whose platform is Qt's default
 
     // The first platform Qt tries, without its options ("xcb:nomitshm"): empty for Qt's default.
     std::string firstPlatform() const;
@@ -82,8 +84,14 @@ private:
 };
 
 // Whether a Qt platform, by its name as -platform or QT_QPA_PLATFORM give it ("xcb",
-// "wayland-egl", "offscreen:size=…"), shows the window on this machine's display; nullopt for
-// a name the program does not know, which Qt itself is left to judge.
+// "wayland-egl", "windows", "offscreen:size=…"), shows the window on the display of a machine
+// of the host: xcb, and wayland where it is asked for, on Linux; windows and direct2d on
+// Windows. nullopt for a name the program does not know, which Qt itself is left to judge.
+std::optional<bool> showsWindowOn(Host host, const std::string &platform);
+// The same for the system this build runs on.
 std::optional<bool> showsWindowHere(const std::string &platform);
+
+// The platform Qt takes where none is asked for: xcb on Linux, windows on Windows.
+std::string nativePlatform(Host host);
 
 } // namespace dormivista

@@ -3,6 +3,7 @@
 
 #include "threads.h"
 
+#include "platformstart.h"
 #include "say.h"
 #include "translation.h"
 
@@ -14,20 +15,18 @@
 #include <memory>
 #include <vector>
 
-#ifdef __GLIBC__
-#include <malloc.h>
-#endif
-
 namespace dormivista {
 
 namespace {
 
-// The X event reader, the session bus and the drawing pool.
+// The X event reader, the session bus and the drawing pool (on Windows only the pool's runs;
+// probing three costs nothing there).
 constexpr int kQtThreads = 3;
 
 void sayNoThread()
 {
-    say(translate("Threads", "cannot start a thread: the system's limits leave no room for one"));
+    say(translate("Threads", "cannot start a thread: the system's limits leave no room for one"),
+        Ending::EndsTheProgram);
 }
 
 // Whether kQtThreads threads can run at the same time. Each waits until all have started;
@@ -54,11 +53,7 @@ bool threadsCanStart()
 
 bool reserveThreads()
 {
-#ifdef __GLIBC__
-    // Without this every thread that allocates gets an arena of its own, 64 MB of address space
-    // each, and which of them gets one decides whether a limit of 250 MB is enough.
-    mallopt(M_ARENA_MAX, 1);
-#endif
+    keepOneMemoryArena();
     if (!threadsCanStart()) {
         sayNoThread();
         return false;

@@ -12,11 +12,11 @@ namespace dormivista {
 // A wait for a thread that could not be started lasts for ever, and a window whose event
 // thread did not start cannot be ended.
 //
-// Called in main() before the application is made: keeps the pool to one thread, started now and kept for the whole run,
-// so that the program's threads and descriptors do not depend on the machine's cores; keeps
-// the C library to one memory arena for all threads, so that the address space the program
-// needs does not grow with its threads either; and makes sure the three threads can start,
-// before anything waits for one. Where they cannot (too little address space, too many
+// Called in main() before the application is made: keeps the pool to one thread, started now and
+// kept for the whole run, so that the program's threads and descriptors do not depend on the
+// machine's cores; keeps the C library to one memory arena for all threads, so that the address
+// space the program needs does not grow with its threads either; and makes sure the three threads
+// can start, before anything waits for one. Where they cannot (too little address space, too many
 // processes) it says so in one line on stderr and returns false, with nothing left waiting.
 bool reserveThreads();
 

@@ -8,7 +8,6 @@
 #include <QByteArray>
 #include <QList>
 #include <QRect>
-#include <QSize>
 
 #include <optional>
 #include <string>
@@ -19,14 +18,9 @@ namespace dormivista {
 // program's own before Qt connects: the part of it windows may take, in device pixels, the
 // Xft.dpi resource as Qt reads it, the monitor's physical size and the colour depth. Nothing
 // when the display cannot be reached; then `reached`, where given, is set false (libxcb has
-// said the server's refusal, if it gave one).
-struct XScreenFacts
-{
-    QSize available;
-    std::optional<XftDpi> xftDpi;
-    std::optional<PhysicalScreen> physical;
-    int depth = 0;
-};
+// said the server's refusal, if it gave one). Defined in linux/xserver.cpp, or, in a build
+// without libxcb, in linux/noxserver.cpp, which reaches no server.
+using XScreenFacts = ScreenFacts;
 
 std::optional<XScreenFacts> askTheXServer(const std::string &display, bool *reached = nullptr);
 

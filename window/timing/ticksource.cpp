@@ -3,102 +3,41 @@
 
 #include "ticksource.h"
 
-#include "translation.h"
-
-#include <QSocketNotifier>
-#include <QTimer>
 #include <QtDebug>
 
 #include <algorithm>
-#include <cstring>
-
-#ifdef DORMIVISTA_KERNEL_TICKS
-#include <cerrno>
-#include <ctime>
-#include <sys/timerfd.h>
-#include <unistd.h>
-#endif
 
 namespace dormivista {
 
-namespace {
-
-#ifdef DORMIVISTA_KERNEL_TICKS
-timespec toTimespec(std::chrono::nanoseconds value)
-{
-    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(value);
-    return {static_cast<time_t>(seconds.count()), static_cast<long>((value - seconds).count())};
-}
-
-TickSource::KernelTimerSetter g_setKernelTimer = ::timerfd_settime;
-#endif
-
-} // namespace
-
-void TickSource::setKernelTimerSetter(KernelTimerSetter setter)
-{
-#ifdef DORMIVISTA_KERNEL_TICKS
-    g_setKernelTimer = setter ? setter : ::timerfd_settime;
-#else
-    Q_UNUSED(setter);
-#endif
-}
-
 TickSource::TickSource(QObject *parent) : TickSource(Backend::Automatic, parent) {}
 
-TickSource::TickSource(Backend backend, QObject *parent) : QObject(parent)
+TickSource::TickSource(Backend backend, QObject *parent)
+    : TickSource(
+          [backend](QObject *owner, WakeFunction wake) {
+              return backend == Backend::Qt ? nullptr : makeSystemTimer(owner, std::move(wake));
+          },
+          parent)
+{}
+
+TickSource::TickSource(const TimerMaker &makeTimer, QObject *parent) : QObject(parent)
 {
-#ifdef DORMIVISTA_KERNEL_TICKS
-    if (backend != Backend::Qt) {
-        m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+    m_timer = makeTimer(this, [this] { wake(); });
+    if (m_timer) {
+        m_backend = Backend::System;
+    } else {
+        m_timer = makeQtTimer(this, [this] { wake(); });
     }
-    if (m_fd >= 0) {
-        m_backend = Backend::Kernel;
-        m_notifier = new QSocketNotifier(m_fd, QSocketNotifier::Read, this);
-        connect(m_notifier, &QSocketNotifier::activated, this, &TickSource::wake);
-        return;
-    }
-#else
-    Q_UNUSED(backend);
-#endif
-    useQtTimer();
 }
 
-TickSource::~TickSource()
-{
-#ifdef DORMIVISTA_KERNEL_TICKS
-    if (m_fd >= 0) {
-        delete m_notifier;
-        ::close(m_fd);
-    }
-#endif
-}
+TickSource::~TickSource() = default;
 
-void TickSource::useQtTimer()
+// The system's timer is dropped, and with it whatever it still had pending, so nothing of it
+// can follow the Qt timer's ticks.
+void TickSource::leaveSystemTimer()
 {
+    qWarning("%s", qPrintable(m_timer->refusal()));
     m_backend = Backend::Qt;
-    m_timer = new QTimer(this);
-    m_timer->setTimerType(Qt::PreciseTimer);
-    m_timer->setSingleShot(true);
-    connect(m_timer, &QTimer::timeout, this, &TickSource::wake);
-}
-
-// Closing the descriptor ends whatever the kernel timer still had pending, so nothing of it
-// can follow the Qt timer's ticks. The notifier may be the one delivering the current wake, so
-// it goes once control is back in the event loop.
-void TickSource::leaveKernelTimer([[maybe_unused]] int error)
-{
-#ifdef DORMIVISTA_KERNEL_TICKS
-    qWarning("%s", qPrintable(translate("TickSource", "The kernel timer cannot be set (%1); the "
-                                                      "ticks go on with the Qt timer")
-                                  .arg(QString::fromLocal8Bit(std::strerror(error)))));
-    m_notifier->setEnabled(false);
-    m_notifier->deleteLater();
-    m_notifier = nullptr;
-    ::close(m_fd);
-    m_fd = -1;
-    useQtTimer();
-#endif
+    m_timer = makeQtTimer(this, [this] { wake(); });
 }
 
 void TickSource::apply(bool enabled, int intervalMs)
@@ -123,58 +62,29 @@ std::chrono::nanoseconds TickSource::period() const
     return std::chrono::milliseconds(m_interval);
 }
 
-// Re-arming also clears an expiration that is already pending, so nothing of the old setting
-// can follow. Expiries are absolute: time spent between reading the clock and arming does not
-// shift the grid.
-void TickSource::arm(Clock::time_point expiry, Repeat repeat)
+// Arming drops a wake of the old setting that is still pending, so nothing of it can follow.
+void TickSource::arm(Clock::time_point due, Repeat repeat)
 {
-    m_onGrid = repeat == Repeat::Periodic;
-    m_next = expiry;
-#ifdef DORMIVISTA_KERNEL_TICKS
-    if (!m_timer) {
-        itimerspec setting{};
-        setting.it_value = toTimespec(expiry.time_since_epoch());
-        if (repeat == Repeat::Periodic) {
-            setting.it_interval = toTimespec(period());
-        }
-        if (g_setKernelTimer(m_fd, TFD_TIMER_ABSTIME, &setting, nullptr) == 0) {
-            return;
-        }
-        leaveKernelTimer(errno);
+    m_next = due;
+    const auto every = repeat == Repeat::Periodic ? period() : std::chrono::nanoseconds(0);
+    if (!m_timer->arm(due, every)) {
+        leaveSystemTimer();
+        m_timer->arm(due, every);
     }
-#endif
-    // Re-armed after every tick, from the grid, so the rounding to whole milliseconds never
-    // adds up.
-    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(expiry - Clock::now());
-    m_timer->start(std::max(wait, std::chrono::milliseconds(0)));
+    // Asked of the timer that was armed in the end, which may be the Qt timer that took over.
+    m_onGrid = repeat == Repeat::Periodic && m_timer->keepsPeriod();
 }
 
 void TickSource::disarm()
 {
-#ifdef DORMIVISTA_KERNEL_TICKS
-    if (!m_timer) {
-        const itimerspec none{};
-        if (g_setKernelTimer(m_fd, 0, &none, nullptr) != 0) {
-            leaveKernelTimer(errno);
-        }
-        return;
+    if (!m_timer->disarm()) {
+        leaveSystemTimer();
     }
-#endif
-    m_timer->stop();
 }
 
 void TickSource::wake()
 {
-#ifdef DORMIVISTA_KERNEL_TICKS
-    if (m_fd >= 0) {
-        std::uint64_t expirations = 0;
-        // Nothing to read means the timer was re-armed after the wake was queued.
-        if (::read(m_fd, &expirations, sizeof expirations) != sizeof expirations) {
-            return;
-        }
-    }
-#endif
-    if (!isActive()) {
+    if (!m_timer->takeWake() || !isActive()) {
         return;
     }
     const auto now = Clock::now();
@@ -191,7 +101,7 @@ void TickSource::wake()
     const auto earliest = now + P / 2;
     if (next < earliest) {
         arm(earliest, Repeat::Once);
-    } else if (!m_onGrid || m_timer) {
+    } else if (!m_onGrid) {
         arm(next, Repeat::Periodic);
     } else {
         m_next = next;

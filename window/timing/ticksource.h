@@ -3,14 +3,14 @@
 
 #pragma once
 
+#include "waketimer.h"
+
 #include <QObject>
 
 #include <chrono>
 #include <cstdint>
-
-class QSocketNotifier;
-class QTimer;
-struct itimerspec;
+#include <functional>
+#include <memory>
 
 namespace dormivista {
 
@@ -20,9 +20,9 @@ namespace dormivista {
 // interval.
 //
 // The ticks keep the ideal grid origin() + k × interval, so lateness of one tick never shifts
-// the next. On Linux a periodic kernel timer on the monotonic clock carries the grid; elsewhere
-// a precise Qt timer, re-armed for the next grid point after every tick, stands in with
-// whole-millisecond waits. Should the kernel refuse a setting, the source goes over to the Qt
+// the next. The system's timer wakes the source where there is one (waketimer.h); elsewhere a
+// precise Qt timer, armed for the next grid point after every tick, stands in with
+// whole-millisecond waits. Should the system refuse a setting, the source goes over to the Qt
 // timer for good, on the same grid, and logs a warning once. Each wake gives exactly one tick:
 // periods that passed while the thread was busy are counted in missedTicks() and dropped, never
 // delivered in a burst. A tick that came more than half an interval late pushes the next one to
@@ -33,16 +33,18 @@ class TickSource : public QObject
 public:
     enum class Backend
     {
-        Automatic, // the kernel timer where there is one, else the Qt timer
-        Kernel,    // the kernel timer; falls back to the Qt timer where there is none
+        Automatic, // the system's timer where there is one, else the Qt timer
+        System,    // the system's timer; falls back to the Qt timer where there is none
         Qt,        // the Qt timer
     };
-    using Clock = std::chrono::steady_clock;
-    // The call that sets the kernel timer, with timerfd_settime's contract.
-    using KernelTimerSetter = int (*)(int fd, int flags, const itimerspec *value, itimerspec *old);
+    using Clock = WakeTimer::Clock;
+    // Makes the timer that wakes the source, or nullptr for the Qt timer.
+    using TimerMaker = std::function<std::unique_ptr<WakeTimer>(QObject *owner, WakeFunction)>;
 
     explicit TickSource(QObject *parent = nullptr);
     explicit TickSource(Backend backend, QObject *parent = nullptr);
+    // Woken by the timer that makeTimer makes: for tests, with a system that fails on purpose.
+    explicit TickSource(const TimerMaker &makeTimer, QObject *parent = nullptr);
     ~TickSource() override;
 
     void apply(bool enabled, int intervalMs);
@@ -50,7 +52,7 @@ public:
 
     bool enabled() const { return m_enabled; }
     int interval() const { return m_interval; }
-    // The backend in use: Kernel or Qt, never Automatic.
+    // The backend in use: System or Qt, never Automatic.
     Backend backend() const { return m_backend; }
     // The moment of the last restart; the first tick is due one interval later.
     Clock::time_point origin() const { return m_origin; }
@@ -58,10 +60,6 @@ public:
     std::uint64_t missedTicks() const { return m_missed; }
     // When the next tick is due; meaningless while inactive.
     Clock::time_point nextTick() const { return m_next; }
-
-    // For tests: replaces the call that sets the kernel timer in every source, so that its
-    // failure can be made to happen; nullptr restores timerfd_settime.
-    static void setKernelTimerSetter(KernelTimerSetter setter);
 
 signals:
     void tick();
@@ -73,11 +71,10 @@ private:
         Periodic
     };
     std::chrono::nanoseconds period() const;
-    void arm(Clock::time_point expiry, Repeat repeat);
+    void arm(Clock::time_point due, Repeat repeat);
     void disarm();
     void wake();
-    void useQtTimer();
-    void leaveKernelTimer(int error);
+    void leaveSystemTimer();
 
     Backend m_backend = Backend::Qt;
     bool m_enabled = false;
@@ -86,10 +83,8 @@ private:
     Clock::time_point m_next;
     std::uint64_t m_missed = 0;
     std::int64_t m_lastIndex = 0; // the grid point of the last tick, counted from the origin
-    bool m_onGrid = false;        // the kernel timer is armed periodically on the grid
-    int m_fd = -1;
-    QSocketNotifier *m_notifier = nullptr;
-    QTimer *m_timer = nullptr;
+    bool m_onGrid = false;        // the timer wakes on the grid by itself, with no arming
+    std::unique_ptr<WakeTimer> m_timer;
 };
 
 } // namespace dormivista

@@ -11,9 +11,10 @@ namespace dormivista {
 
 // The program's words outside the window (the help, the lines on stderr) and Qt's own words in
 // one language: Russian where the locale's languages (LANGUAGE, then LC_ALL, LC_MESSAGES, LANG,
-// as Qt reads them) name Russian first of the languages there is a translation for, English
-// otherwise. The translations are built into the program; nothing is read from files. The
-// window's own texts are Russian in every locale and never pass through here.
+// as Qt reads them on Linux; the user's display languages on Windows) name Russian first of the
+// languages there is a translation for, English otherwise. The translations are built into the
+// program; nothing is read from files. The window's own texts are Russian in every locale and never
+// pass through here.
 class Translations
 {
 public:

@@ -3,7 +3,6 @@
 
 #include "callwait.h"
 
-#ifdef DORMIVISTA_HAVE_DBUS
 #include <QCoreApplication>
 #include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
@@ -36,5 +35,3 @@ bool waitForCall(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadlin
 }
 
 } // namespace dormivista
-
-#endif
