@@ -14,6 +14,8 @@
 #   time_limit  on a clock twenty times as fast as the wall clock (libfaketime under Wine and
 #               its wineserver), the ten minutes after the start click end the program with 0
 #               in half a minute
+#   second      a second start hands over to the first and ends with 0, idle and during the
+#               exercise; the first's window stays, brought back from the taskbar
 #   console     --version and --help answer on the pipe of the console they were started from,
 #               with 0
 #
@@ -179,7 +181,7 @@ case_window() {
     check "the client area is $OWN_SIZE, the native build's at 96 dpi (got ${w}x$h)" \
         test "${w}x$h" = "$OWN_SIZE"
     hints=$(xprop -id "$window" WM_NORMAL_HINTS)
-    check "its size is fixed: minimum and maximum size $FORM1_WIDTH by $FORM1_HEIGHT" \
+    check "its size is fixed: minimum size $FORM1_WIDTH by $FORM1_HEIGHT" \
         grep -q "minimum size: $FORM1_WIDTH by $FORM1_HEIGHT" <<<"$hints"
     check "its size is fixed: maximum size $FORM1_WIDTH by $FORM1_HEIGHT" \
         grep -q "maximum size: $FORM1_WIDTH by $FORM1_HEIGHT" <<<"$hints"
@@ -190,8 +192,10 @@ case_window() {
     # Wine hands the title bar's buttons to the window manager as Motif functions: resize
     # 0x2, minimise 0x8, maximise 0x10.
     functions=$(xprop -id "$window" _MOTIF_WM_HINTS | sed -n 's/.*= [^,]*, \([^,]*\),.*/\1/p')
-    check "the title bar has a minimise box, no maximise box and no sizing frame (Motif functions $functions)" \
-        test -n "$functions" -a $((functions & 0x8)) -ne 0 -a $((functions & 0x12)) -eq 0
+    check "the title bar has a minimise box and no maximise box (Motif functions $functions)" \
+        test -n "$functions" -a $((functions & 0x8)) -ne 0 -a $((functions & 0x10)) -eq 0
+    check "the frame is not a sizing frame (Motif functions $functions)" \
+        test -n "$functions" -a $((functions & 0x2)) -eq 0
     actions=$(xprop -id "$window" _NET_WM_ALLOWED_ACTIONS)
     check "openbox allows minimising it" grep -q _NET_WM_ACTION_MINIMIZE <<<"$actions"
     check "openbox allows neither maximising nor resizing it ($actions)" \
@@ -273,15 +277,19 @@ same_picture() { # same_picture PID: sets differ
 # Takes screenshots of the flicker pictures' place until one shows them and the place has
 # changed from one shot to another; the picture is up on every other tick only, and on a busy
 # machine the shots can fall in step with the ticks. Sets most (the most red and blue pixels
-# seen), frames (the count of different shots) and taken.
+# seen; flicker.png is the shot that showed them, running.png the last), frames (the count of
+# different shots) and taken.
 flicker_shot() { # flicker_shot PID
     local colours
     taken=$((taken + 1))
-    import -window root "$out/running-$taken.png"
-    element_crop "$out/running-$taken.png" FLICKER "$out/running-$taken-place.png"
-    colours=$(flicker_colours "$out/running-$taken-place.png")
-    ((colours > most)) && most=$colours
-    seen_frames+=("$(convert "$out/running-$taken-place.png" rgb:- | md5sum)")
+    import -window root "$out/running.png"
+    element_crop "$out/running.png" FLICKER "$out/running-place.png"
+    colours=$(flicker_colours "$out/running-place.png")
+    if ((colours > most)); then
+        most=$colours
+        cp "$out/running.png" "$out/flicker.png"
+    fi
+    seen_frames+=("$(convert "$out/running-place.png" rgb:- | md5sum)")
     frames=$(printf '%s\n' "${seen_frames[@]}" | sort -u | wc -l)
     ((most > FLICKER_WIDTH * FLICKER_HEIGHT / 2 && frames > 1)) && return 0
     kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
@@ -328,6 +336,75 @@ case_flicker() {
     check "Esc during the exercise exits with 0 (got $rc)" test "$rc" = 0
     echo "TIME: Esc took $(took "$checked") ms"
     end_left
+}
+
+# A later start in the same session (the same wineserver) hands over to the program that runs
+# and ends with 0, saying so, before it shows a window of its own; the first one's window stays,
+# brought back from the taskbar.
+case_second() {
+    start_exe || return
+    local first=$started first_window=$window round expected second checked
+    wait_until 15 sized "$OWN_SIZE" "$first" || fail "the window is $OWN_SIZE (${w}x$h)"
+    for round in idle running; do
+        checked=$(now_us)
+        if [[ $round == running ]]; then
+            # openbox draws the way back from the taskbar with the frame growing around the
+            # window, which takes no click until it has its size.
+            wait_until 15 unfolded "$first" || fail "running: openbox gives the window its frame back"
+            click_start
+            flicker_seen "$first" 15
+            check "running: the exercise runs before the second start ($most red and blue pixels at most, $frames frames)" \
+                test "$most" -gt $((FLICKER_WIDTH * FLICKER_HEIGHT / 2)) -a "$frames" -gt 1
+            expected="an exercise is already running; its window is brought to the front"
+        else
+            expected="the program is already open; its window is brought to the front"
+        fi
+        window=$first_window
+        xdotool windowminimize "$first_window" 2>>"$out/xdotool.log" ||
+            fail "$round: xdotool asks openbox to minimise the first window"
+        wait_until 15 hidden "$first"
+        check "$round: the first window is minimised before the second start" hidden "$first"
+        bash "$here/wine.sh" "$exe" >"$out/second-$round.out" 2>"$out/second-$round.err" &
+        second=$!
+        pids+=("$second")
+        wait_exit "$second" 30
+        check "$round: the second start exits with 0 (got $rc)" test "$rc" = 0
+        check "$round: the second start says '$expected' ($(head -c 200 "$out/second-$round.err"))" \
+            grep -qF -- "$expected" "$out/second-$round.err"
+        check "$round: the second start shows no window of its own" \
+            test -z "$(xdotool search --all --pid "$second" --class '^dormivista\.exe$' 2>/dev/null)"
+        wait_until 15 viewable "$first"
+        check "$round: the first program runs on, its window brought back from the taskbar" \
+            viewable "$first"
+        echo "TIME: the $round handover took $(took "$checked") ms"
+    done
+    started=$first
+    end_left
+}
+# Holds once openbox's frame around the window has the window's size and its own borders.
+unfolded() { # unfolded PID
+    local frame frame_info frame_w frame_h left right top bottom
+    frame=$(xwininfo -tree -id "$window" 2>/dev/null | sed -n 's/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p')
+    read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null |
+        sed -n 's/.*= \([0-9]*\), \([0-9]*\), \([0-9]*\), \([0-9]*\)/\1 \2 \3 \4/p')
+    read_geometry
+    frame_info=$(xwininfo -id "$frame" 2>/dev/null)
+    frame_w=$(sed -n 's/.*Width: *//p' <<<"$frame_info")
+    frame_h=$(sed -n 's/.*Height: *//p' <<<"$frame_info")
+    [[ -n $frame_w && -n ${left:-} && $frame_w -ge $((w + left + right)) &&
+        $frame_h -ge $((h + top + bottom)) ]] && return 0
+    kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
+    return 1
+}
+hidden() { # hidden PID
+    xwininfo -id "$window" 2>/dev/null | grep -q 'IsUnMapped' && return 0
+    kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
+    return 1
+}
+viewable() { # viewable PID
+    xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && return 0
+    kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
+    return 1
 }
 
 case_time_limit() {
