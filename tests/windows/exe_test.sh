@@ -11,9 +11,9 @@
 #   picture     the start picture's pixels on the screen equal to the native program's
 #   flicker     the start click starts the flicker: the frames change and the flicker
 #               pictures' red and blue appear where they stand; Esc then exits with 0
-#   time_limit  on a clock twenty times as fast as the wall clock (libfaketime under Wine and
-#               its wineserver), the ten minutes after the start click end the program with 0
-#               in half a minute
+#   time_limit  on a clock twenty times as fast as the wall clock for the most of it (libfaketime
+#               under Wine and its wineserver), the ten minutes after the start click end the
+#               program with 0 in about a minute, not before
 #   second      a second start hands over to the first and ends with 0, idle and during the
 #               exercise; the first's window stays, brought back from the taskbar
 #   console     --version and --help answer on the pipe of the console they were started from,
@@ -408,29 +408,38 @@ viewable() { # viewable PID
 }
 
 case_time_limit() {
-    # Ten minutes in half a minute: Wine, its wineserver and so the program's timers on a clock
-    # twenty times as fast as the wall clock once the window is up, from outside the program.
+    # Ten minutes in well under one: Wine, its wineserver and so the program's timers on a clock
+    # twenty times as fast as the wall clock while the exercise runs, from outside the program.
+    # The clock is the true one before, so that Wine's start and the click go as a user's
+    # would, and again for the last half minute of the ten: once the program has ended its last
+    # thread, the wineserver gives its process a second to be gone before it kills it, which
+    # on a fast clock is too short for a busy machine (the exit status is then 137).
     export DORMIVISTA_WINE_CLOCK=$out/clock
     echo "+0 x1" >"$DORMIVISTA_WINE_CLOCK"
     start_exe || return
-    local pid=$started clicked ran
+    local pid=$started clicked fast_ms ran
     wait_until 15 sized "$OWN_SIZE" "$pid" || fail "the window is $OWN_SIZE (${w}x$h)"
-    echo "+0 x20" >"$DORMIVISTA_WINE_CLOCK"
-    # Every process reads the clock's file anew within a second of the true clock.
-    sleep 1.5
     click_start
     clicked=$(now_us)
     # The flicker runs: the click started the exercise, which the limit is to end.
-    flicker_seen "$pid" 10
-    check "the exercise runs on the fast clock ($most red and blue pixels at most, $frames frames)" \
+    flicker_seen "$pid" 15
+    check "the exercise runs ($most red and blue pixels at most, $frames frames)" \
         test "$most" -gt $((FLICKER_WIDTH * FLICKER_HEIGHT / 2)) -a "$frames" -gt 1
-    # 600 s at twenty times: 30 s; an end much sooner is not the limit's, one much later a
-    # limit not on the program's clock.
-    wait_exit "$pid" 100
+    # Every process of Wine's reads the file anew within a second: at twenty times, within 20 s
+    # of the program's clock.
+    echo "+0 x20" >"$DORMIVISTA_WINE_CLOCK"
+    fast_ms=$(((570000 - $(took "$clicked")) / 20))
+    echo "TIME: the clock runs twenty times as fast from $(took "$clicked") ms after the" \
+        "click for $fast_ms ms"
+    wait_exit "$pid" "$((fast_ms / 1000)).$(printf '%03d' $((fast_ms % 1000)))"
+    echo "+0 x1" >"$DORMIVISTA_WINE_CLOCK"
+    ran=$(took "$clicked")
+    check "the program runs on at least until 570 s of its clock after the click ($ran ms)" \
+        test "$rc" = running
+    # The last 30 s at most, on the true clock.
+    [[ $rc == running ]] && wait_exit "$pid" 60
     ran=$(took "$clicked")
     check "the time limit ends the program with 0 (got $rc after $ran ms)" test "$rc" = 0
-    check "it ends after the ten minutes of its clock, 30 s of the wall's ($ran ms)" \
-        test "$ran" -ge 24000 -a "$ran" -le 90000
     end_left
 }
 
