@@ -348,6 +348,9 @@ case_second() {
     for round in idle running; do
         checked=$(now_us)
         if [[ $round == running ]]; then
+            # A window the idle round's handover did not bring back is brought back here, so
+            # that this round's checks stand on their own.
+            viewable "$first" || xdotool windowactivate "$first_window" 2>>"$out/xdotool.log"
             # openbox draws the way back from the taskbar with the frame growing around the
             # window, which takes no click until it has its size.
             wait_until 15 unfolded "$first" || fail "running: openbox gives the window its frame back"
@@ -373,6 +376,11 @@ case_second() {
             grep -qF -- "$expected" "$out/second-$round.err"
         check "$round: the second start shows no window of its own" \
             test -z "$(xdotool search --all --pid "$second" --class '^dormivista\.exe$' 2>/dev/null)"
+        # One that runs on is ended, so that the next round has the first program alone.
+        if [[ $rc == running ]]; then
+            kill -9 "$second" 2>/dev/null
+            wait "$second" 2>/dev/null
+        fi
         wait_until 15 viewable "$first"
         check "$round: the first program runs on, its window brought back from the taskbar" \
             viewable "$first"
