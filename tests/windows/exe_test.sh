@@ -57,6 +57,7 @@ fail() {
 }
 
 pids=()
+clock_pids=()
 cleanup() {
     local pid
     for pid in "${pids[@]}"; do kill -9 "$pid" 2>/dev/null; done
@@ -65,6 +66,12 @@ cleanup() {
         WINEPREFIX=$DORMIVISTA_WINE_PREFIX timeout 20 /usr/lib/wine/wineserver -k 2>/dev/null
     stop_x
     wait 2>/dev/null
+    # libfaketime keeps the clock it shares with the children of the process it was first
+    # loaded into in shared memory named after that process, the program's, which Wine's end
+    # leaves behind: a later process with the same id would find it taken.
+    for pid in "${clock_pids[@]}"; do
+        rm -f "/dev/shm/faketime_shm_$pid" "/dev/shm/sem.faketime_sem_$pid"
+    done
     echo "TIME: the case took $(took "$case_started") ms"
 }
 trap cleanup EXIT
@@ -101,6 +108,7 @@ start_exe() {
     bash "$here/wine.sh" "$exe" >"$stdout" 2>"$err" &
     started=$!
     pids+=("$started")
+    [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]] && clock_pids+=("$started")
     window=
     # A new wineserver starts Wine's services first; a busy machine takes its time.
     if wait_until 60 exe_window_shown "$started"; then
