@@ -21,6 +21,7 @@
 #                                    process PID (_NET_WM_PID) when given, and gives up at once
 #                                    when that process has ended
 #   load_layout [FILE]               the places of the window's elements (DORMIVISTA_LAYOUT)
+#   client_origin WINDOW             prints the client area's top-left corner on the screen: X Y
 #   point_at WINDOW X Y              the pointer onto a point of the window's client area
 #   rss_kb PID                       a process's resident set in kB
 
@@ -287,12 +288,19 @@ load_layout() {
     source "$file"
 }
 
+# The top-left corner of the window's client area on the screen, inside any frame.
+# Usage: client_origin WINDOW
+client_origin() {
+    local info
+    info=$(DISPLAY=$X_DISPLAY xwininfo -id "$1") || return 1
+    echo "$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")" \
+        "$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")"
+}
+
 # Moves the pointer onto a point of the window's client area. Usage: point_at WINDOW X Y
 point_at() {
-    local info x y
-    info=$(DISPLAY=$X_DISPLAY xwininfo -id "$1")
-    x=$(sed -n 's/.*Absolute upper-left X: *//p' <<<"$info")
-    y=$(sed -n 's/.*Absolute upper-left Y: *//p' <<<"$info")
+    local x y
+    read -r x y < <(client_origin "$1")
     DISPLAY=$X_DISPLAY xdotool mousemove --sync $((x + $2)) $((y + $3))
 }
 

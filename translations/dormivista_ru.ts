@@ -30,33 +30,40 @@ Exit status:
            or an exercise already running in the session did not answer
   128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for SIGINT (Ctrl+C),
            129 for SIGHUP
+
+More in the manual page: man dormivista
 </source>
         <translation>Использование: %1 [ПАРАМЕТР]...
-Тренировка осознанных сновидений быстрым зрительным стимулом в одном окне поверх остальных.
-Выберите режим скорости и нажмите кнопку запуска; упражнение заканчивается само через десять
-минут. Esc или закрытие окна заканчивают его сразу.
+Тренировка осознанных сновидений с помощью быстрой зрительной стимуляции
+в окне, которое остаётся поверх остальных окон. Выберите режим скорости
+и нажмите кнопку запуска; через десять минут упражнение закончится само.
+Клавиша Esc или закрытие окна завершают его сразу.
 
-Внимание: упражнение мигает насыщенными красными и синими картинками от 12,5 до 25 раз
-в секунду. Не пользуйтесь им при эпилепсии или чувствительности к мигающему свету.
+Внимание: во время упражнения насыщенные красные и синие картинки мигают
+от 12,5 до 25 раз в секунду. Не пользуйтесь программой, если у вас эпилепсия
+или повышенная чувствительность к мигающему свету.
 
 Параметры:
-  -display ДИСПЛЕЙ  дисплей X, на котором открыть окно (по умолчанию: $DISPLAY)
-  -platform ИМЯ     платформа Qt: xcb (по умолчанию; в сеансе Wayland через XWayland,
-                    чтобы окно могло оставаться поверх остальных) или wayland
+  -display ДИСПЛЕЙ  дисплей X, на котором открыть окно (по умолчанию $DISPLAY)
+  -platform ИМЯ     платформа Qt: xcb (по умолчанию; в сеансе Wayland — через XWayland,
+                    чтобы окно могло оставаться поверх остальных окон) или wayland
   -h, --help        показать эту справку и выйти
   --version         показать версию и выйти
-Прочие аргументы не учитываются.
+Остальные аргументы не учитываются.
 
-Код возврата:
-  0        программу завершил десятиминутный предел, была нажата Esc или окно было
-           закрыто; также после --help и --version и когда упражнение уже шло в этом
-           сеансе (вместо этого на передний план выводится его окно)
-  1        окно не удалось открыть или оно было потеряно: нет дисплея, запрошенный дисплей
-           или платформа Qt непригодны, у экрана меньше 15 бит на пиксель, ни при каком
-           масштабе окно не помещается на экране, X-сервер завершился, или упражнение,
+Коды завершения:
+  0        истекли десять минут, нажата клавиша Esc или закрыто окно; также после
+           --help и --version и если в сеансе уже идёт упражнение (тогда его окно
+           выводится на передний план)
+  1        не удалось открыть окно или программа потеряла его: нет дисплея,
+           запрошенный дисплей или платформу Qt не удаётся использовать, глубина
+           цвета экрана меньше 15 бит на пиксель, ни в каком масштабе окно
+           не помещается на экране, X-сервер завершил работу или упражнение,
            уже идущее в сеансе, не ответило
-  128 + n  сигнал n сразу завершил программу: 143 для SIGTERM, 130 для SIGINT (Ctrl+C),
-           129 для SIGHUP
+  128 + n  программу сразу завершил сигнал n: 143 — SIGTERM, 130 — SIGINT (Ctrl+C),
+           129 — SIGHUP
+
+Подробнее — на странице руководства: man dormivista
 </translation>
     </message>
     <message>
@@ -78,27 +85,27 @@ Exit status:
     </message>
     <message>
         <source>the screen&apos;s colour depth of %1 bits per pixel is too low: the pictures need at least %2 bits per pixel</source>
-        <translation>глубина цвета экрана %1 бит на пиксель слишком мала: картинкам нужно не меньше %2 бит на пиксель</translation>
+        <translation>глубина цвета экрана слишком мала: %1 бит на пиксель, а картинкам нужно не меньше %2</translation>
     </message>
     <message>
         <source>%1 is not a usable scale factor</source>
-        <translation>%1 не годится как коэффициент масштаба</translation>
+        <translation>%1 — недопустимый коэффициент масштабирования</translation>
     </message>
     <message>
         <source>%1 is not a number</source>
-        <translation>%1 не число</translation>
+        <translation>%1 — не число</translation>
     </message>
     <message>
         <source>%1 is not a usable dpi</source>
-        <translation>%1 не годится как число точек на дюйм</translation>
+        <translation>%1 — недопустимая плотность в dpi</translation>
     </message>
     <message>
         <source>the %1 × %2 window does not fit the %3 × %4 screen at any readable scale</source>
-        <translation>окно %1 × %2 не помещается на экране %3 × %4 ни при каком масштабе, при котором тексты можно прочесть</translation>
+        <translation>окно %1 × %2 не помещается на экране %3 × %4 ни в каком масштабе, при котором текст можно прочесть</translation>
     </message>
     <message>
         <source>the texts are too small to read</source>
-        <translation>тексты слишком мелкие, чтобы их прочесть</translation>
+        <translation>текст слишком мелкий для чтения</translation>
     </message>
     <message>
         <source>the %1 × %2 window does not fit the %3 × %4 screen</source>
@@ -106,23 +113,23 @@ Exit status:
     </message>
     <message>
         <source>the window is not scaled to the density, and its texts would not fit their places</source>
-        <translation>окно не масштабируется по плотности экрана, и его тексты не поместились бы на свои места</translation>
+        <translation>окно не масштабируется под плотность пикселей, и текст не уместился бы в отведённых ему местах</translation>
     </message>
     <message>
         <source>the texts do not fit their places</source>
-        <translation>тексты не помещаются на свои места</translation>
+        <translation>текст не умещается в отведённых ему местах</translation>
     </message>
     <message>
         <source>the texts cannot be read</source>
-        <translation>тексты невозможно прочесть</translation>
+        <translation>текст невозможно прочесть</translation>
     </message>
     <message>
         <source>a scale factor of %1</source>
-        <translation>коэффициенте масштаба %1</translation>
+        <translation>коэффициентом масштабирования %1</translation>
     </message>
     <message>
         <source>%1 dpi</source>
-        <translation>%1 dpi</translation>
+        <translation>плотностью %1 dpi</translation>
     </message>
     <message>
         <source>, and </source>
@@ -130,11 +137,11 @@ Exit status:
     </message>
     <message>
         <source>%1; going on at %2</source>
-        <translation>%1; работа продолжается при %2</translation>
+        <translation>%1; программа продолжает работу с %2</translation>
     </message>
     <message>
         <source>the entry &quot;%1&quot; of %2 is not a usable scale factor</source>
-        <translation>запись «%1» в %2 не годится как коэффициент масштаба</translation>
+        <translation>элемент «%1» в %2 — недопустимый коэффициент масштабирования</translation>
     </message>
     <message>
         <source>the display scale</source>
@@ -145,7 +152,7 @@ Exit status:
     <name>SessionBus</name>
     <message>
         <source>the session bus (%1) did not answer within %2 ms; going on without it: without one exercise a session and without the desktop&apos;s screen-saver service</source>
-        <translation>сеансовая шина (%1) не ответила за %2 мс; работа продолжается без неё: без одного упражнения на сеанс и без службы хранителя экрана рабочего стола</translation>
+        <translation>сеансовая шина (%1) не ответила за %2 мс; программа продолжает работу без неё: второй запуск не будет передан уже идущему упражнению, а служба хранителя экрана рабочего стола недоступна</translation>
     </message>
 </context>
 <context>
@@ -156,23 +163,23 @@ Exit status:
     </message>
     <message>
         <source>the program that holds %1 on the session bus did not answer within %2 s; no exercise is started</source>
-        <translation>программа, которая держит %1 на сеансовой шине, не ответила за %2 с; упражнение не запускается</translation>
+        <translation>программа, которая владеет именем %1 на сеансовой шине, не ответила за %2 с; упражнение не запущено</translation>
     </message>
     <message>
         <source>the program that holds %1 on the session bus did not bring its window forward (%2); no exercise is started</source>
-        <translation>программа, которая держит %1 на сеансовой шине, не вывела своё окно вперёд (%2); упражнение не запускается</translation>
+        <translation>программа, которая владеет именем %1 на сеансовой шине, не вывела своё окно на передний план (%2); упражнение не запущено</translation>
     </message>
     <message>
         <source>another program holds %1 on the session bus; it was asked to bring its window forward, and no exercise is started</source>
-        <translation>%1 на сеансовой шине держит другая программа; её попросили вывести своё окно вперёд, а упражнение не запускается</translation>
+        <translation>именем %1 на сеансовой шине владеет другая программа; её попросили вывести своё окно на передний план, а упражнение не запущено</translation>
     </message>
     <message>
         <source>the program is already open; its window is brought to the front</source>
-        <translation>программа уже открыта; её окно выведено на передний план</translation>
+        <translation>программа уже запущена; её окно выведено на передний план</translation>
     </message>
     <message>
         <source>the session bus did not answer within %1 ms when asked for %2; going on without one exercise a session</source>
-        <translation>сеансовая шина не ответила за %1 мс на запрос имени %2; работа продолжается без одного упражнения на сеанс</translation>
+        <translation>сеансовая шина не ответила за %1 мс на запрос имени %2; программа продолжает работу, но второй запуск не будет передан уже идущему упражнению</translation>
     </message>
     <message>
         <source>a later start passed on a startup id or activation token of %1 bytes, more than %2; the window is brought to the front without it</source>
@@ -183,46 +190,46 @@ Exit status:
     <name>Stacking</name>
     <message>
         <source>the window manager cannot keep the window above other windows; other windows may cover it during the exercise</source>
-        <translation>оконный менеджер не умеет держать окно поверх других окон; во время упражнения другие окна могут его закрыть</translation>
+        <translation>оконный менеджер не может удерживать окно поверх остальных окон; во время упражнения другие окна могут его перекрыть</translation>
     </message>
     <message>
         <source>the window manager &quot;%1&quot; cannot keep the window above other windows; other windows may cover it during the exercise</source>
-        <translation>оконный менеджер «%1» не умеет держать окно поверх других окон; во время упражнения другие окна могут его закрыть</translation>
+        <translation>оконный менеджер «%1» не может удерживать окно поверх остальных окон; во время упражнения другие окна могут его перекрыть</translation>
     </message>
 </context>
 <context>
     <name>Startup</name>
     <message>
         <source>the Qt platform &quot;%1&quot; (%2) shows no window on this machine&apos;s display: the exercise runs on xcb (X11), or on wayland where it is asked for</source>
-        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этой машины: упражнение идёт на xcb (X11) или на wayland, если она запрошена</translation>
+        <translation>платформа Qt «%1» (%2) не показывает окон на дисплее этого компьютера: упражнение работает на платформе xcb (X11), а на wayland — если её запросили</translation>
     </message>
     <message>
         <source>there is no Qt platform &quot;%1&quot; (%2)</source>
-        <translation>платформы Qt «%1» (%2) нет</translation>
+        <translation>платформа Qt «%1» (%2) не найдена</translation>
     </message>
     <message>
         <source>there is no Qt platform &quot;%1&quot; (%2); the platforms are %3</source>
-        <translation>платформы Qt «%1» (%2) нет; есть платформы %3</translation>
+        <translation>платформа Qt «%1» (%2) не найдена; доступные платформы: %3</translation>
     </message>
     <message>
         <source>the Qt platform &quot;%1&quot; (%2) cannot start: WAYLAND_DISPLAY is not set</source>
-        <translation>платформа Qt «%1» (%2) не может запуститься: WAYLAND_DISPLAY не задана</translation>
+        <translation>не удаётся запустить платформу Qt «%1» (%2): переменная WAYLAND_DISPLAY не задана</translation>
     </message>
     <message>
         <source>the Qt platform &quot;%1&quot; (%2) cannot start: %3</source>
-        <translation>платформа Qt «%1» (%2) не может запуститься: %3</translation>
+        <translation>не удаётся запустить платформу Qt «%1» (%2): %3</translation>
     </message>
     <message>
         <source>the Qt platform &quot;%1&quot; (%2) cannot start</source>
-        <translation>платформа Qt «%1» (%2) не может запуститься</translation>
+        <translation>не удаётся запустить платформу Qt «%1» (%2)</translation>
     </message>
     <message>
         <source>this Wayland session has no X server (DISPLAY is not set): the window needs XWayland to stay above the others</source>
-        <translation>в этом сеансе Wayland нет X-сервера (DISPLAY не задана): окну нужен XWayland, чтобы оставаться поверх остальных</translation>
+        <translation>в этом сеансе Wayland нет X-сервера (переменная DISPLAY не задана): чтобы окно оставалось поверх остальных окон, нужен XWayland</translation>
     </message>
     <message>
         <source>no display to open the window on (DISPLAY is not set)</source>
-        <translation>нет дисплея, на котором открыть окно (DISPLAY не задана)</translation>
+        <translation>нет дисплея, на котором можно открыть окно (переменная DISPLAY не задана)</translation>
     </message>
     <message>
         <source>cannot open the window on display %1 (%2)</source>
@@ -230,23 +237,23 @@ Exit status:
     </message>
     <message>
         <source>-display needs the display to open the window on, as in -display :0</source>
-        <translation>-display требует дисплей, на котором открыть окно, например -display :0</translation>
+        <translation>после -display нужно указать дисплей, на котором открыть окно, например -display :0</translation>
     </message>
     <message>
         <source>-platform needs the name of a Qt platform, as in -platform xcb</source>
-        <translation>-platform требует имя платформы Qt, например -platform xcb</translation>
+        <translation>после -platform нужно указать имя платформы Qt, например -platform xcb</translation>
     </message>
     <message>
         <source>the display has no screen to open the window on</source>
-        <translation>у дисплея нет экрана, на котором открыть окно</translation>
+        <translation>у дисплея нет экрана, на котором можно открыть окно</translation>
     </message>
     <message>
         <source>the display gives no scale at which the window fits its screen and its texts can be read</source>
-        <translation>дисплей не даёт масштаба, при котором окно помещается на экране, а его тексты можно прочесть</translation>
+        <translation>ни в каком масштабе окно не помещается на экране дисплея так, чтобы текст можно было прочесть</translation>
     </message>
     <message>
         <source>the display gives no scale at which the window fits its screen and its texts can be read (%1)</source>
-        <translation>дисплей не даёт масштаба, при котором окно помещается на экране, а его тексты можно прочесть (%1)</translation>
+        <translation>ни в каком масштабе окно не помещается на экране дисплея так, чтобы текст можно было прочесть (%1)</translation>
     </message>
     <message>
         <source>the Qt platform &quot;%1&quot; (%2) shows no window on this machine&apos;s display: the exercise runs on windows</source>
@@ -265,14 +272,14 @@ Exit status:
     <name>Threads</name>
     <message>
         <source>cannot start a thread: the system&apos;s limits leave no room for one</source>
-        <translation>не удаётся запустить поток: ограничения системы не оставляют для него места</translation>
+        <translation>не удаётся запустить поток: системные ограничения не позволяют создать ещё один</translation>
     </message>
 </context>
 <context>
     <name>TickSource</name>
     <message>
         <source>The kernel timer cannot be set (%1); the ticks go on with the Qt timer</source>
-        <translation>Таймер ядра не удаётся настроить (%1); такты идут дальше по таймеру Qt</translation>
+        <translation>не удаётся настроить таймер ядра (%1); такты дальше отсчитывает таймер Qt</translation>
     </message>
     <message>
         <source>The waitable timer of Windows cannot be set (%1); the ticks go on with the Qt timer</source>

@@ -42,4 +42,12 @@ struct RgbaImage
 // The icon's geometry drawn afresh at `size` pixels, with smoothed edges.
 RgbaImage drawIconSmooth(int size);
 
+// The sizes menus and panels ask for below 32 px, each drawn for its size.
+inline constexpr int smallIconSizes[] = {16, 22, 24};
+// The icon drawn for one of smallIconSizes: the ring, the three openings and the hub put on
+// whole pixels with one-pixel outlines and no smoothing, and of the highlights only the streak
+// down the upper blade; the 32 px icon scaled down instead blurs its outlines into grey. Empty
+// for any other size.
+RgbaImage drawIconSmall(int size);
+
 } // namespace dormivista::drawing

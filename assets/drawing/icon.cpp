@@ -195,4 +195,91 @@ RgbaImage drawIconSmooth(int size)
     return image;
 }
 
+namespace {
+
+// The small icon's geometry in its own pixels, about its centre; the ring's outer radius is half
+// the size. The openings are those of the large icon, 60 degrees each, the lower one no wider.
+struct SmallIcon
+{
+    int size;
+    double openingOuter;
+    double openingInner;
+    // The hub's lime disc; none at 16 px, where the openings' outlines already ring the centre.
+    double hubRadius;
+    // How far the outline reaches into the lime from an opening's edge: under a pixel, so that
+    // a straight edge stays one pixel wide and the blades keep their lime near the hub.
+    double openingOutline;
+    // The yellow streak down the upper blade, right of its middle, as on the large icon.
+    double streakX, streakY, streakRadiusX, streakRadiusY;
+};
+
+constexpr std::array<SmallIcon, 3> smallIcons = {{
+    {16, 5.3, 2.3, 0.0, 0.75, 8.3, 3.3, 0.6, 1.7},
+    {22, 7.3, 3.0, 1.2, 0.85, 11.5, 4.6, 1.2, 2.3},
+    {24, 8.0, 3.2, 1.4, 0.9, 12.6, 5.0, 1.3, 2.5},
+}};
+
+Part smallPartAt(const SmallIcon &icon, double x, double y)
+{
+    const double centre = icon.size / 2.0 - 0.5;
+    const double qx = x - centre;
+    const double qy = centre - y;
+    const double r = std::hypot(qx, qy);
+    const auto opening = [&](double from, double to) {
+        const double a = radians(from);
+        const double b = radians(to);
+        return std::max({icon.openingInner - r, r - icon.openingOuter,
+                         std::sin(a) * qx - std::cos(a) * qy, std::cos(b) * qy - std::sin(b) * qx});
+    };
+    const double openings =
+        std::min({opening(0.0, 60.0), opening(120.0, 180.0), opening(240.0, 300.0)});
+    const double outside = icon.size / 2.0 - r;
+    if (outside < 0.0 || openings < 0.0) {
+        return Part::Clear;
+    }
+    const double hub = r - icon.hubRadius;
+    if (outside < outlineWidth || openings < icon.openingOutline ||
+        (icon.hubRadius > 0.0 && hub >= 0.0 && hub < outlineWidth)) {
+        return Part::Outline;
+    }
+    const bool streak = std::hypot((x - icon.streakX) / icon.streakRadiusX,
+                                   (y - icon.streakY) / icon.streakRadiusY) <= 1.0;
+    return streak ? Part::Highlight : Part::Lime;
+}
+
+} // namespace
+
+RgbaImage drawIconSmall(int size)
+{
+    RgbaImage image;
+    const auto found = std::find_if(smallIcons.begin(), smallIcons.end(),
+                                    [size](const SmallIcon &icon) { return icon.size == size; });
+    if (found == smallIcons.end()) {
+        return image;
+    }
+    image.size = size;
+    image.rgba.assign(static_cast<std::size_t>(size * size * 4), 0);
+    for (int y = 0; y < size; ++y) {
+        for (int x = 0; x < size; ++x) {
+            std::uint8_t *p = &image.rgba[static_cast<std::size_t>((y * size + x) * 4)];
+            std::array<std::uint8_t, 4> rgba{};
+            switch (smallPartAt(*found, x, y)) {
+            case Part::Clear:
+                break;
+            case Part::Outline:
+                rgba = {0, 0, 0, 255};
+                break;
+            case Part::Lime:
+                rgba = {0, 255, 0, 255};
+                break;
+            case Part::Highlight:
+                rgba = {255, 255, 0, 255};
+                break;
+            }
+            std::copy(rgba.begin(), rgba.end(), p);
+        }
+    }
+    return image;
+}
+
 } // namespace dormivista::drawing

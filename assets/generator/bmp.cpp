@@ -133,4 +133,53 @@ Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent
     return out;
 }
 
+Bytes encodeIconDib(const RgbaImage &image)
+{
+    const int n = image.size;
+    if (n <= 0 || image.rgba.size() != static_cast<std::size_t>(n * n * 4)) {
+        throw std::invalid_argument("icon image needs four bytes per pixel");
+    }
+    const auto pixel = [&](int x, int y) {
+        return &image.rgba[static_cast<std::size_t>((y * n + x) * 4)];
+    };
+    const std::uint32_t colorBytes = rowBytes(n, 32) * static_cast<std::uint32_t>(n);
+    const std::uint32_t maskBytes = rowBytes(n, 1) * static_cast<std::uint32_t>(n);
+    Bytes out;
+    putInfoHeader(out, n, 2 * n, 32, colorBytes + maskBytes, 0, 0);
+    for (int y = n - 1; y >= 0; --y) {
+        for (int x = 0; x < n; ++x) {
+            const std::uint8_t *p = pixel(x, y);
+            out.insert(out.end(), {p[2], p[1], p[0], p[3]});
+        }
+    }
+    putRows(out, n, n, 1, [&](int x, int y) { return pixel(x, y)[3] == 0 ? 1u : 0u; });
+    return out;
+}
+
+Bytes encodeIconFile(const std::vector<IconImage> &images)
+{
+    Bytes out;
+    put16(out, 0);
+    put16(out, 1);
+    put16(out, static_cast<unsigned>(images.size()));
+    auto offset = static_cast<std::uint32_t>(6 + 16 * images.size());
+    for (const IconImage &image : images) {
+        if (image.size <= 0 || image.size > 256) {
+            throw std::invalid_argument("icon images are 1 to 256 pixels wide");
+        }
+        // 256 is stored as 0.
+        const auto side = static_cast<std::uint8_t>(image.size & 0xff);
+        out.insert(out.end(), {side, side, 0, 0});
+        put16(out, 1);
+        put16(out, 32);
+        put32(out, static_cast<std::uint32_t>(image.data.size()));
+        put32(out, offset);
+        offset += static_cast<std::uint32_t>(image.data.size());
+    }
+    for (const IconImage &image : images) {
+        out.insert(out.end(), image.data.begin(), image.data.end());
+    }
+    return out;
+}
+
 } // namespace dormivista::drawing

@@ -4,6 +4,7 @@
 // The byte-exact encoding of indexed pictures as uncompressed Windows BMP and ICO files.
 #pragma once
 
+#include "drawings.h"
 #include "indexedimage.h"
 
 #include <cstdint>
@@ -28,5 +29,19 @@ Bytes encodeBmp(const IndexedImage &image, const Palette &palette, int bitsPerPi
 // `transparent` (row-major, top row first) sets the mask bit of that pixel.
 Bytes encodeIcon(const IndexedImage &image, const std::vector<bool> &transparent,
                  const Palette &palette);
+
+// One image of an icon file as it is stored: a DIB (BITMAPINFOHEADER, pixels, mask) or a PNG.
+struct IconImage
+{
+    int size = 0;
+    Bytes data;
+};
+
+// The stored form of a 32-bit icon image with alpha: BGRA rows bottom first, then the 1-bit
+// mask that older readers use, set where a pixel is fully transparent.
+Bytes encodeIconDib(const RgbaImage &image);
+
+// A complete ICO file holding the given square 32-bit images in the given order.
+Bytes encodeIconFile(const std::vector<IconImage> &images);
 
 } // namespace dormivista::drawing

@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Writes the pictures and the window icon into the folder given as the first argument:
-// Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme.
+// Image1.bmp ... Image4.bmp, dormivista.ico and icon-<size>.png for the desktop icon theme
+// (16, 22 and 24 drawn for their sizes, 32 the window icon's pixels, 48 and up smoothed), and
+// dormivista-windows.ico, the icon of the Windows program file, its shortcuts and installer.
 // With --scales 125,150,... it also writes the four pictures drawn at each of those device
 // pixel ratios (in hundredths) as <hundredths>/Image1.png ... Image4.png, so that the window
 // need not draw them at start on the screens most desktops offer. With --previews DIR it
@@ -11,6 +13,7 @@
 #include "bmp.h"
 #include "drawings.h"
 
+#include <QBuffer>
 #include <QImage>
 
 #include <cstdio>
@@ -137,6 +140,38 @@ struct Pictures
 
 constexpr int iconThemeSizes[] = {48, 64, 128, 256};
 
+RgbaImage toRgba(const QImage &image)
+{
+    const QImage rgba = image.convertToFormat(QImage::Format_RGBA8888);
+    RgbaImage out{rgba.width(), {}};
+    for (int y = 0; y < rgba.height(); ++y) {
+        const uchar *line = rgba.constScanLine(y);
+        out.rgba.insert(out.rgba.end(), line, line + rgba.width() * 4);
+    }
+    return out;
+}
+
+// The sizes Windows asks for at 100 to 200 % (small and large icons, the taskbar, Explorer's
+// views), as in the icon theme: 16 and 24 drawn for their sizes, 32 the window icon's pixels,
+// the larger ones smoothed. The 256-pixel image is stored as PNG, as Windows stores its own;
+// the smaller ones as DIBs, which every reader takes.
+Bytes windowsIcon(const IconPixels &icon)
+{
+    std::vector<IconImage> images;
+    for (const int size : {16, 24, 32, 48, 64}) {
+        const RgbaImage image = size == 32   ? toRgba(toQImage(icon))
+                                : size <= 24 ? drawIconSmall(size)
+                                             : drawIconSmooth(size);
+        images.push_back({size, encodeIconDib(image)});
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    toQImage(drawIconSmooth(256)).save(&buffer, "PNG");
+    images.push_back({256, Bytes(png.begin(), png.end())});
+    return encodeIconFile(images);
+}
+
 bool writeAssets(const Pictures &p, const std::filesystem::path &dir)
 {
     const Palette &p16 = standardPalette16();
@@ -149,7 +184,13 @@ bool writeAssets(const Pictures &p, const std::filesystem::path &dir)
          ok;
     ok =
         writeFile(dir / "dormivista.ico", encodeIcon(p.icon.colors, p.icon.transparent, p16)) && ok;
+    ok = writeFile(dir / "dormivista-windows.ico", windowsIcon(p.icon)) && ok;
     ok = writePng(dir / "icon-32.png", toQImage(p.icon)) && ok;
+    for (int size : smallIconSizes) {
+        ok = writePng(dir / ("icon-" + std::to_string(size) + ".png"),
+                      toQImage(drawIconSmall(size))) &&
+             ok;
+    }
     for (int size : iconThemeSizes) {
         ok = writePng(dir / ("icon-" + std::to_string(size) + ".png"),
                       toQImage(drawIconSmooth(size))) &&

@@ -26,6 +26,7 @@ field(Maintainer maintainer)
 field(Homepage homepage)
 field(Section section)
 field(Depends depends)
+field(Suggests suggests)
 if(NOT package STREQUAL "dormivista")
     message(FATAL_ERROR "Package is \"${package}\"")
 endif()
@@ -48,6 +49,13 @@ foreach(needed IN ITEMS libqt6core6 libqt6gui6 libqt6widgets6 libc6 ${run_packag
         message(FATAL_ERROR "Depends lacks ${needed}: ${depends}")
     endif()
 endforeach()
+
+# -platform wayland, which --help offers, fails without Qt's Wayland platform.
+string(REGEX REPLACE " *\\([^)]*\\)" "" suggested "${suggests}")
+string(REGEX REPLACE " *, *" ";" suggested "${suggested}")
+if(NOT "qt6-wayland" IN_LIST suggested)
+    message(FATAL_ERROR "Suggests lacks qt6-wayland: ${suggests}")
+endif()
 
 # The long description: indented lines after the synopsis, paragraphs parted by " .".
 if(NOT control MATCHES "\nDescription: [^\n]+\n( [^\n]+\n)+")

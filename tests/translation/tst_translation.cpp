@@ -179,7 +179,7 @@ void TestTranslation::locales()
     if (russian) {
         QCOMPARE(firstLine, QStringLiteral("Использование: dormivista [ПАРАМЕТР]..."));
         QVERIFY2(!help.out.contains(QLatin1StringView("Exit status")), qPrintable(help.out));
-        QVERIFY(help.out.contains(QStringLiteral("Код возврата:")));
+        QVERIFY(help.out.contains(QStringLiteral("Коды завершения:")));
     } else {
         QCOMPARE(help.out, QString::fromStdString(dormivista::helpText("dormivista")));
         QVERIFY2(!hasCyrillic(help.out), qPrintable(help.out));
@@ -189,10 +189,11 @@ void TestTranslation::locales()
     QCOMPARE(missing.exitCode, 1);
     QCOMPARE(missing.out, QString());
     QCOMPARE(missing.err,
-             russian ? QStringLiteral("dormivista: -display требует дисплей, на котором открыть "
-                                      "окно, например -display :0\n")
-                     : QStringLiteral("dormivista: -display needs the display to open the window "
-                                      "on, as in -display :0\n"));
+             russian
+                 ? QStringLiteral("dormivista: после -display нужно указать дисплей, на котором "
+                                  "открыть окно, например -display :0\n")
+                 : QStringLiteral("dormivista: -display needs the display to open the window "
+                                  "on, as in -display :0\n"));
 
     // The version line reads the same in every language.
     const Output version = run({QStringLiteral("--version")}, locale);
@@ -244,7 +245,7 @@ void TestTranslation::qtTexts()
 }
 
 // The Russian manual page lists the options and exit statuses of the English one, and both
-// those of --help in either language.
+// those of --help in either language; --help ends by naming the manual page.
 void TestTranslation::manualPages()
 {
     const QString english = readFile(DORMIVISTA_MANUAL_PAGE);
@@ -257,7 +258,7 @@ void TestTranslation::manualPages()
     QCOMPARE(options, (QStringList{"-display", "-platform", "-h", "--help", "--version"}));
     QCOMPARE(statuses, (QStringList{"0", "1", "128 + n"}));
     QCOMPARE(tagged(section(russian, QStringLiteral("ПАРАМЕТРЫ"))), options);
-    QCOMPARE(tagged(section(russian, QStringLiteral("КОД ВОЗВРАТА"))), statuses);
+    QCOMPARE(tagged(section(russian, QStringLiteral("КОДЫ ЗАВЕРШЕНИЯ"))), statuses);
 
     const QString englishHelp = QString::fromStdString(dormivista::helpText("dormivista"));
     const Output russianHelp =
@@ -266,6 +267,9 @@ void TestTranslation::manualPages()
     for (const QString &help : {englishHelp, russianHelp.out}) {
         QCOMPARE(helpOptions(help), options);
         QCOMPARE(helpStatuses(help), statuses);
+        // The last line sends the reader on to the page, by the command that shows it.
+        const QString last = help.trimmed().section(u'\n', -1);
+        QVERIFY2(last.endsWith(QLatin1StringView(": man dormivista")), qPrintable(last));
     }
 }
 

@@ -36,6 +36,11 @@ dll_dirs=${DORMIVISTA_WINE_DLL_DIRS:?the build sets the DLLs\' folders}
 dll_dirs=Z:${dll_dirs//:/;Z:}
 export WINEPATH=${dll_dirs//\//\\}
 unset WAYLAND_DISPLAY
+# Wine keeps the host's Qt settings (QT_*) away from Windows programs, and hands them on when
+# named WINEQT_*: the tests' own settings (the platform, the scale) reach the program that way.
+while IFS='=' read -r name _; do
+    [[ $name == QT_* ]] && export "WINE$name=${!name}"
+done < <(env)
 
 server=
 cleanup() {

@@ -105,7 +105,9 @@ std::string helpText(const std::string &programName)
                      "           or an exercise already running in the session did not answer\n"
                      "  128 + n  signal n ended the program at once: 143 for SIGTERM, 130 for "
                      "SIGINT (Ctrl+C),\n"
-                     "           129 for SIGHUP\n")
+                     "           129 for SIGHUP\n"
+                     "\n"
+                     "More in the manual page: man dormivista\n")
         .arg(QString::fromStdString(programName))
         .toStdString();
 }

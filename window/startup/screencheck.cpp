@@ -7,6 +7,7 @@
 #include "translation.h"
 
 #include <QByteArray>
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 #include <QtGlobal>
@@ -19,9 +20,11 @@ namespace dormivista {
 
 namespace {
 
+// A number the program worked out, written as the language of its lines writes numbers: "0,75"
+// in Russian. A value the user gave is quoted as given instead.
 std::string number(double value)
 {
-    return QString::number(value, 'g', 6).toStdString();
+    return QLocale(userTranslations().language()).toString(value, 'g', 6).toStdString();
 }
 
 std::string named(const char *name, const std::string &value)
