@@ -7,8 +7,20 @@
 # in the build's own Wine prefix (made once, on first use, by whichever test comes first), with
 # Qt's and mingw's DLLs found where they are built, on a private X server of its own that ends
 # with it. The program's exit status is this script's. DORMIVISTA_WINE_PREFIX and
-# DORMIVISTA_WINE_DLL_DIRS are set by the build (tests/windows/CMakeLists.txt); DISPLAY, when the
-# caller sets DORMIVISTA_WINE_DISPLAY, is taken as it is instead of a private server.
+# DORMIVISTA_WINE_DLL_DIRS are set by the build (cmake/Windows.cmake); DISPLAY, when the
+# caller sets DORMIVISTA_WINE_DISPLAY, is taken as it is instead of a private server, and then
+# this script's process becomes Wine's (but for a Qt Test program, whose log it shows), so that
+# its id is the program's, which Wine gives the window as _NET_WM_PID. For the tests of the real
+# program (exe_test.sh):
+#   DORMIVISTA_WINE_PREFIX_FROM  the build's prefix: DORMIVISTA_WINE_PREFIX, when not made yet,
+#                                is laid from it (made first where need be) instead of by
+#                                wineboot, so that a test has a wineserver, and so a session,
+#                                of its own in a fraction of a second
+#   DORMIVISTA_WINE_CLOCK        a file: Wine runs on libfaketime's clock as the file gives it,
+#                                in FAKETIME's words ("+0 x1" the true time, "+0 x20" from then
+#                                on twenty times as fast), read anew every second by the program
+#                                and every process of Wine's it starts, the wineserver among
+#                                them: so in a prefix of the caller's own, no wineserver running
 set -uo pipefail
 prefix=${DORMIVISTA_WINE_PREFIX:?the build sets the Wine prefix}
 wine=/usr/lib/wine/wine64
@@ -58,16 +70,35 @@ else
     export DISPLAY=:$display
 fi
 
-# The prefix is made once; tests that start together wait for the first to make it.
-mkdir -p "$(dirname "$prefix")"
-(
-    flock 9
-    if [[ ! -f $prefix/.dormivista-ready ]]; then
-        rm -rf "$prefix"
-        "$wine" wineboot --init >/dev/null 2>&1
-        touch "$prefix/.dormivista-ready"
-    fi
-) 9>"$prefix.lock"
+# A prefix is made once; tests that start together wait for the first to make it.
+make_prefix() { # make_prefix PREFIX [FROM]
+    mkdir -p "$(dirname "$1")"
+    (
+        flock 9
+        [[ -f $1/.dormivista-ready ]] && exit 0
+        rm -rf "$1" "$1.new"
+        if [[ -n ${2:-} ]]; then
+            make_prefix "$2" || exit 1
+            # The programs and libraries Wine installed, 630 MB that nothing writes, are hard
+            # links; every other file (the registry, the stamps, the user's folders) a copy of its
+            # own, since Wine and programs write some of them in place.
+            cp -al "$2" "$1.new" &&
+                find "$1.new" -type f ! -iname '*.dll' ! -iname '*.exe' ! -iname '*.drv' \
+                    ! -iname '*.sys' ! -iname '*.ocx' ! -iname '*.acm' ! -iname '*.cpl' \
+                    ! -iname '*.tlb' ! -iname '*.ax' ! -iname '*.ds' ! -iname '*.com' \
+                    -exec sh -c 'for f; do cp -p "$f" "$f.copy" && mv -f "$f.copy" "$f"; done' \
+                    sh {} + &&
+                mv "$1.new" "$1" || exit 1
+        else
+            WINEPREFIX=$1 "$wine" wineboot --init >/dev/null 2>&1
+            touch "$1/.dormivista-ready"
+        fi
+    ) 9>"$1.lock"
+}
+if ! make_prefix "$prefix" "${DORMIVISTA_WINE_PREFIX_FROM:-}"; then
+    echo "wine.sh: the Wine prefix $prefix could not be made" >&2
+    exit 1
+fi
 
 # A Qt Test program under Wine writes nothing to a standard output that is not a console (its
 # log stays in the C library's buffer), but writes a log file: where the caller named no output
@@ -79,6 +110,24 @@ if grep -q 'Qt6Test.dll' "$program" 2>/dev/null && [[ " $* " != *" -o "* ]]; the
     log=$(mktemp --suffix=.txt)
     set -- -o "Z:${log//\//\\},txt" "$@"
 fi
+if [[ -n ${DORMIVISTA_WINE_CLOCK:-} ]]; then
+    # Wine's processes have threads: libfaketime's thread-safe build.
+    faketime=/usr/lib/x86_64-linux-gnu/faketime/libfaketimeMT.so.1
+    if [[ ! -r $faketime ]]; then
+        echo "wine.sh: libfaketime is missing: install the Debian package faketime" >&2
+        exit 1
+    fi
+    # Wine starts its services on the true clock: it waits for them within bounds that a
+    # faster clock would make too short on a busy machine. A change of speed starts from the
+    # time reached (FAKETIME_XRESET) instead of jumping. Files keep their true times: Wine
+    # updates a prefix, rewriting its files, where the stamp it keeps differs from wine.inf's.
+    unset FAKETIME
+    export LD_PRELOAD=$faketime${LD_PRELOAD:+:$LD_PRELOAD} FAKETIME_XRESET=1 NO_FAKE_STAT=1 \
+        FAKETIME_TIMESTAMP_FILE=$DORMIVISTA_WINE_CLOCK FAKETIME_CACHE_DURATION=1
+fi
+# With the caller's display and no log to show, this process becomes Wine's, so that its id is
+# the program's.
+[[ -z $server && -z $log ]] && exec "$wine" "$program" "$@"
 # Wine's desktop process stays connected to the private server until the server ends, and says
 # so as it goes: that line is not the program's.
 "$wine" "$program" "$@" 2> >(grep -v '^X connection to :[0-9]* broken' >&2)

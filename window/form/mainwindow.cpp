@@ -48,10 +48,14 @@ MainWindow::MainWindow(Clock clock, int timeLimitMs, QWidget *parent)
     : MainWindow(SessionBus(), std::move(clock), timeLimitMs, parent)
 {}
 
+// A fixed single border with the system menu and the minimise box, on top of the others. Windows
+// gives a window a sizing frame unless it is told that the size is fixed; the other platforms
+// take the fixed size from setFixedSize() and ignore that hint.
 MainWindow::MainWindow(SessionBus bus, Clock clock, int timeLimitMs, QWidget *parent)
     : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint),
+                          Qt::WindowCloseButtonHint | Qt::WindowStaysOnTopHint |
+                          Qt::MSWindowsFixedSizeDialogHint),
       m_exercise(logicalDpi(), std::move(clock), timeLimitMs)
 {
     const FormDefinition &form = kWindow.Form1;
