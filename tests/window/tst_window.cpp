@@ -179,6 +179,8 @@ void TestWindow::window()
     QVERIFY(flags & Qt::WindowCloseButtonHint);
     QVERIFY(!(flags & Qt::WindowMaximizeButtonHint));
     QVERIFY(!(flags & Qt::WindowContextHelpButtonHint));
+    // Without it Windows draws a sizing frame around a window of fixed size.
+    QVERIFY(flags & Qt::MSWindowsFixedSizeDialogHint);
     QCOMPARE(m_form->palette().color(QPalette::Window).rgb(), rgbOf(Color::clCream));
     QCOMPARE(m_form->font().pixelSize(), 11);
     const auto *style = qobject_cast<const ClassicStyle *>(m_form->style());
