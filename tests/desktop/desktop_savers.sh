@@ -80,8 +80,10 @@ xscreensaver_case() {
     start_x "$out" || return
     HOME=$home DISPLAY=$X_DISPLAY xscreensaver -no-splash >"$out/xscreensaver.log" 2>&1 &
     helpers+=($!)
-    blanked() { HOME=$home DISPLAY=$X_DISPLAY xscreensaver-command -time 2>/dev/null | grep -q ' blanked since'; }
-    unblanked() { HOME=$home DISPLAY=$X_DISPLAY xscreensaver-command -time 2>/dev/null | grep -q 'non-blanked since'; }
+    # The whole answer is read first: grep -q would end the command early, and pipefail fail.
+    query() { state=$(HOME=$home DISPLAY=$X_DISPLAY xscreensaver-command -time 2>/dev/null); }
+    blanked() { query && [[ $state == *' blanked since'* ]]; }
+    unblanked() { query && [[ $state == *'non-blanked since'* ]]; }
     wait_until 20 unblanked || { fail "$case: xscreensaver did not start"; cat "$out/xscreensaver.log"; return; }
     command_xs() { HOME=$home DISPLAY=$X_DISPLAY xscreensaver-command "$1" >/dev/null 2>&1; }
     command_xs -activate
@@ -123,8 +125,10 @@ mate_case() {
         DBUS_SESSION_BUS_ADDRESS="unix:path=$out/bus" DISPLAY="$X_DISPLAY")
     "${mate[@]}" mate-session >"$out/mate-session.log" 2>&1 &
     helpers+=($!)
-    active() { "${mate[@]}" mate-screensaver-command --query 2>/dev/null | grep -q 'is active'; }
-    inactive() { "${mate[@]}" mate-screensaver-command --query 2>/dev/null | grep -q 'is inactive'; }
+    # The whole answer is read first: grep -q would end the command early, and pipefail fail.
+    query() { state=$("${mate[@]}" mate-screensaver-command --query 2>/dev/null); }
+    active() { query && [[ $state == *'is active'* ]]; }
+    inactive() { query && [[ $state == *'is inactive'* ]]; }
     wait_until 30 inactive || { fail "$case: mate-screensaver did not start"; cat "$out/mate-session.log"; return; }
 
     start_program HOME="$home" DBUS_SESSION_BUS_ADDRESS="unix:path=$out/bus" || return
@@ -132,7 +136,7 @@ mate_case() {
     if holds_for 75 inactive; then
         pass "$case: the screen stays unblanked for 75 s of the exercise ($looks looks)"
     else
-        fail "$case: mate-screensaver blanked $((looks / 2)) s into the exercise"
+        fail "$case: mate-screensaver blanked $((looks / 2)) s into the exercise: $state"
     fi
     end_with_esc
     if wait_until 75 active; then
