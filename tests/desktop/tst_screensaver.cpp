@@ -9,10 +9,14 @@
 #include <QDBusConnectionInterface>
 #include <QDBusContext>
 #include <QDBusMessage>
+#include <QDBusMetaType>
+#include <QDBusObjectPath>
+#include <QDBusVirtualObject>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QTimer>
@@ -22,6 +26,8 @@
 #include <signal.h>
 
 using namespace dormivista;
+
+Q_DECLARE_METATYPE(ScreenSaverInhibitor::Hold)
 
 namespace {
 
@@ -86,6 +92,51 @@ private:
     bool m_answersRelease = true;
 };
 
+// Any of the desktop's services at its path, as a virtual object that records every call and
+// answers Inhibit with a cookie, or with a request's path for the portal.
+class FakeService : public QDBusVirtualObject
+{
+public:
+    struct Seen
+    {
+        QString path;
+        QString interface;
+        QString member;
+        QVariantList arguments;
+    };
+
+    QString introspect(const QString &) const override { return {}; }
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override
+    {
+        {
+            QMutexLocker lock(&m_mutex);
+            m_seen.append(
+                {message.path(), message.interface(), message.member(), message.arguments()});
+        }
+        if (message.member() == QStringLiteral("Inhibit")) {
+            connection.send(
+                message.interface() == QStringLiteral("org.freedesktop.portal.Inhibit")
+                    ? message.createReply(QVariant::fromValue(QDBusObjectPath(kRequest)))
+                    : message.createReply(uint(42)));
+        } else {
+            connection.send(message.createReply());
+        }
+        return true;
+    }
+    QList<Seen> seen() const
+    {
+        QMutexLocker lock(&m_mutex);
+        return m_seen;
+    }
+
+    static inline const QString kRequest =
+        QStringLiteral("/org/freedesktop/portal/desktop/request/1_9/dormivista");
+
+private:
+    mutable QMutex m_mutex;
+    QList<Seen> m_seen;
+};
+
 SessionBus answeringBus()
 {
     return SessionBus(SessionBus::State::Answers);
@@ -111,6 +162,8 @@ private slots:
     void endsAtOnce();
     void desktopLeaves();
     void noDesktopService();
+    void eachService_data();
+    void eachService();
 
 private:
     void startService(int answerDelayMs, bool answersRelease = true);
@@ -336,6 +389,96 @@ void TestScreenSaver::noDesktopService()
     QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
     QTest::keyClick(&form, Qt::Key_Escape);
     QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
+}
+
+// Each of the desktop's services alone on the bus is asked as it expects, holds the saver for
+// the exercise, and is given it back with what it answered.
+void TestScreenSaver::eachService_data()
+{
+    QTest::addColumn<QString>("service");
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QVariantList>("inhibit");
+    QTest::addColumn<QString>("releasePath");
+    QTest::addColumn<QString>("releaseInterface");
+    QTest::addColumn<QString>("release");
+    QTest::addColumn<QVariantList>("releaseArguments");
+    QTest::addColumn<ScreenSaverInhibitor::Hold>("hold");
+    const QString application = QGuiApplication::applicationDisplayName();
+    const QString reason = QStringLiteral("An exercise is running");
+    // Off X11 the window has no id to give.
+    QTest::newRow("GNOME's session manager")
+        << QStringLiteral("org.gnome.SessionManager") << QStringLiteral("/org/gnome/SessionManager")
+        << QStringLiteral("org.gnome.SessionManager")
+        << QVariantList{application, uint(0), reason, uint(8)}
+        << QStringLiteral("/org/gnome/SessionManager") << QStringLiteral("org.gnome.SessionManager")
+        << QStringLiteral("Uninhibit") << QVariantList{uint(42)}
+        << ScreenSaverInhibitor::Hold::GnomeSession;
+    QTest::newRow("mate-screensaver")
+        << QStringLiteral("org.mate.ScreenSaver") << QStringLiteral("/org/mate/ScreenSaver")
+        << QStringLiteral("org.mate.ScreenSaver") << QVariantList{application, reason}
+        << QStringLiteral("/org/mate/ScreenSaver") << QStringLiteral("org.mate.ScreenSaver")
+        << QStringLiteral("UnInhibit") << QVariantList{uint(42)}
+        << ScreenSaverInhibitor::Hold::MateScreenSaver;
+    QTest::newRow("the desktop portal")
+        << QStringLiteral("org.freedesktop.portal.Desktop")
+        << QStringLiteral("/org/freedesktop/portal/desktop")
+        << QStringLiteral("org.freedesktop.portal.Inhibit")
+        << QVariantList{QString(), uint(8), QVariantMap{{QStringLiteral("reason"), reason}}}
+        << FakeService::kRequest << QStringLiteral("org.freedesktop.portal.Request")
+        << QStringLiteral("Close") << QVariantList{} << ScreenSaverInhibitor::Hold::Portal;
+}
+
+void TestScreenSaver::eachService()
+{
+    QFETCH(QString, service);
+    QFETCH(QString, path);
+    QFETCH(QString, interface);
+    QFETCH(QVariantList, inhibit);
+    QFETCH(QString, releasePath);
+    QFETCH(QString, releaseInterface);
+    QFETCH(QString, release);
+    QFETCH(QVariantList, releaseArguments);
+    QFETCH(ScreenSaverInhibitor::Hold, hold);
+    QDBusConnection fake(QStringLiteral("fake"));
+    FakeService object;
+    QVERIFY(fake.registerVirtualObject(path, &object, QDBusConnection::SubPath));
+    QVERIFY(fake.registerService(service));
+    const auto unregister = qScopeGuard([&] {
+        fake.unregisterService(service);
+        fake.unregisterObject(path);
+    });
+
+    MainWindow form(answeringBus(), fixedClock());
+    form.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&form));
+    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    QVERIFY(saver);
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::Desktop);
+    QCOMPARE(saver->holds(), ScreenSaverInhibitor::Holds(hold));
+    QCOMPARE(object.seen().size(), 1);
+    const FakeService::Seen asked = object.seen().front();
+    QCOMPARE(asked.path, path);
+    QCOMPARE(asked.interface, interface);
+    QCOMPARE(asked.member, QStringLiteral("Inhibit"));
+    QCOMPARE(asked.arguments.size(), inhibit.size());
+    for (int i = 0; i < inhibit.size(); ++i) {
+        const QVariant argument = asked.arguments[i].canConvert<QDBusArgument>()
+                                      ? QVariant(qdbus_cast<QVariantMap>(asked.arguments[i]))
+                                      : asked.arguments[i];
+        QCOMPARE(argument, inhibit[i]);
+    }
+
+    QTest::keyClick(&form, Qt::Key_Escape);
+    QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
+    QCOMPARE(saver->holds(), ScreenSaverInhibitor::Holds());
+    QTRY_COMPARE(object.seen().size(), 2);
+    const FakeService::Seen released = object.seen()[1];
+    QCOMPARE(released.path, releasePath);
+    QCOMPARE(released.interface, releaseInterface);
+    QCOMPARE(released.member, release);
+    QCOMPARE(released.arguments, releaseArguments);
 }
 
 QTEST_MAIN(TestScreenSaver)

@@ -10,6 +10,7 @@
 
 #include <xcb/screensaver.h>
 
+#include <cstdint>
 #include <cstdlib>
 
 using namespace dormivista;
@@ -50,6 +51,7 @@ private slots:
 private:
     bool saverOn();
     void input();
+    void setTimeout(int seconds);
 
     xcb_connection_t *m_watcher = nullptr;
     xcb_window_t m_root = 0;
@@ -61,8 +63,7 @@ void TestXScreenSaver::initTestCase()
     m_watcher = xcb_connect(nullptr, nullptr);
     QVERIFY(!xcb_connection_has_error(m_watcher));
     m_root = xcb_setup_roots_iterator(xcb_get_setup(m_watcher)).data->root;
-    xcb_set_screen_saver(m_watcher, 2, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
-    xcb_flush(m_watcher);
+    setTimeout(2);
     QVERIFY2(xcb_get_extension_data(m_watcher, &xcb_screensaver_id)->present,
              "the server has no MIT-SCREEN-SAVER to watch the saver with");
 }
@@ -88,6 +89,15 @@ void TestXScreenSaver::input()
 {
     xcb_force_screen_saver(m_watcher, XCB_SCREEN_SAVER_RESET);
     xcb_flush(m_watcher);
+}
+
+// The saver's timeout, set before the program can read it: the round trip returns once the
+// server has taken the request.
+void TestXScreenSaver::setTimeout(int seconds)
+{
+    xcb_set_screen_saver(m_watcher, std::int16_t(seconds), 0, XCB_BLANKING_DEFAULT,
+                         XCB_EXPOSURES_DEFAULT);
+    std::free(xcb_get_input_focus_reply(m_watcher, xcb_get_input_focus(m_watcher), nullptr));
 }
 
 void TestXScreenSaver::held_data()
@@ -135,14 +145,14 @@ void TestXScreenSaver::followsAShorterTimeout()
 {
     QVERIFY2(qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS"),
              "the X server's way is taken at once only where the session has no bus");
-    xcb_set_screen_saver(m_watcher, 30, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
+    // Held at first by a timeout of 30 s: the resets then come at the longest spacing.
+    setTimeout(30);
     input();
     ScreenSaverInhibitor saver(SessionBus(), nullptr, ScreenSaverInhibitor::XServerHold::ResetOnly);
     saver.hold();
     QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::XServerReset);
     QTest::qWait(300);
-    xcb_set_screen_saver(m_watcher, 3, 0, XCB_BLANKING_DEFAULT, XCB_EXPOSURES_DEFAULT);
-    xcb_flush(m_watcher);
+    setTimeout(3);
     QElapsedTimer held;
     held.start();
     while (held.elapsed() < 6000) {
@@ -153,6 +163,7 @@ void TestXScreenSaver::followsAShorterTimeout()
     }
     saver.release();
     QTRY_VERIFY2_WITH_TIMEOUT(saverOn(), "the saver stays off after the release", 10000);
+    setTimeout(2);
 }
 
 void TestXScreenSaver::heldAfterTheDesktop_data()

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
 #include <cstdint>
 
@@ -13,25 +14,44 @@ class QDeadlineTimer;
 
 namespace dormivista {
 
-// The desktop's screen-saver service on the session bus, org.freedesktop.ScreenSaver: its
-// Inhibit, asked without waiting, and its UnInhibit. Built without D-Bus, there is none to ask.
+// One of the desktop's services on the session bus that hold the screen saver or the session's
+// idle off: its Inhibit, asked without waiting, and its release. Built without D-Bus, there is
+// none to ask.
+//
+// The service's owner is asked first, of the bus itself, so that a service that does not run
+// is never started for the program (the desktop portal is activatable), and the inhibition is
+// then asked of that owner.
 class DesktopScreenSaver : public QObject
 {
     Q_OBJECT
 public:
-    explicit DesktopScreenSaver(QObject *parent);
+    enum class Service
+    {
+        FreedesktopScreenSaver, // org.freedesktop.ScreenSaver: KDE, xscreensaver-systemd, ...
+        GnomeSession,           // org.gnome.SessionManager: GNOME, MATE, Cinnamon, Budgie
+        MateScreenSaver,        // org.mate.ScreenSaver: mate-screensaver
+        Portal,                 // org.freedesktop.portal.Desktop's Inhibit
+    };
 
-    // Asks the desktop to hold the saver, waiting `timeoutMs` at most for the answer; false
-    // where there is no bus to ask.
-    bool ask(int timeoutMs);
+    DesktopScreenSaver(Service service, QObject *parent);
+
+    Service service() const { return m_service; }
+
+    // Asks the service to hold the saver for the window of that X11 id (0 for none), waiting
+    // `timeoutMs` at most for each answer; false where there is no bus to ask.
+    bool ask(std::uint32_t window, int timeoutMs);
+    // Whether an answer is still to come.
+    bool asking() const { return m_asking != nullptr; }
+    // Whether the service holds the saver for the program.
+    bool holds() const { return m_holds; }
     // Gives the inhibition back: waits until `deadline` at most for an answer still to come and
-    // for the desktop to take the release.
+    // for the service to take the release.
     void giveBack(const QDeadlineTimer &deadline);
-    // Gives an inhibition the desktop holds back without waiting.
+    // Gives an inhibition the service holds back without waiting.
     void giveBackNow();
 
 signals:
-    // The desktop answered that it holds the saver.
+    // The service answered that it holds the saver.
     void held();
     // The desktop has no such service, or it failed.
     void refused();
@@ -39,12 +59,20 @@ signals:
     void left();
 
 private:
-    void answered();
+    void ownerAnswered();
+    void inhibitAnswered();
     void serviceLeft();
+    void dropAsking();
+    QDBusPendingCallWatcher *sendRelease(int timeoutMs);
 
+    Service m_service;
+    std::uint32_t m_window = 0;
+    int m_timeoutMs = 0;
+    QString m_owner;
     QDBusPendingCallWatcher *m_asking = nullptr;
     QDBusServiceWatcher *m_watch = nullptr;
     std::uint32_t m_cookie = 0;
+    QString m_request;
     bool m_holds = false;
 };
 

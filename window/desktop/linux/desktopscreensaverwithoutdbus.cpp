@@ -7,9 +7,11 @@
 
 namespace dormivista {
 
-DesktopScreenSaver::DesktopScreenSaver(QObject *parent) : QObject(parent) {}
+DesktopScreenSaver::DesktopScreenSaver(Service service, QObject *parent)
+    : QObject(parent), m_service(service)
+{}
 
-bool DesktopScreenSaver::ask(int)
+bool DesktopScreenSaver::ask(std::uint32_t, int)
 {
     return false;
 }
@@ -18,7 +20,16 @@ void DesktopScreenSaver::giveBack(const QDeadlineTimer &) {}
 
 void DesktopScreenSaver::giveBackNow() {}
 
-void DesktopScreenSaver::answered() {}
+void DesktopScreenSaver::ownerAnswered() {}
+
+void DesktopScreenSaver::inhibitAnswered() {}
+
+void DesktopScreenSaver::dropAsking() {}
+
+QDBusPendingCallWatcher *DesktopScreenSaver::sendRelease(int)
+{
+    return nullptr;
+}
 
 void DesktopScreenSaver::serviceLeft() {}
 

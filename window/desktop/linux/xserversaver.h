@@ -22,6 +22,11 @@ public:
     // Resets the saver's idle time (the core ForceScreenSaver(Reset)) and gives the saver's
     // timeout in milliseconds, 0 where it has none.
     int resetIdle();
+    // Where xscreensaver runs (a top-level window with its version on it), sends it the request
+    // `xscreensaver-command -deactivate` sends: the screen is unblanked where it was blanked,
+    // and its idle time starts anew, since xscreensaver 6 ignores the server's own saver. False
+    // where no xscreensaver runs.
+    bool deactivateXScreenSaver();
 
 private:
     xcb_connection_t *m_x = nullptr;

@@ -17,4 +17,9 @@ int XServerSaver::resetIdle()
     return 0;
 }
 
+bool XServerSaver::deactivateXScreenSaver()
+{
+    return false;
+}
+
 } // namespace dormivista
