@@ -63,7 +63,7 @@ QString grabFolderArgument()
 int grabInto(const QString &folder, int argc, char **argv)
 {
     QApplication app(argc, argv);
-    useClassicStyle();
+    useTheProgramsLook();
     MainWindow form([] { return std::uint32_t{1}; });
     form.show();
     if (!QTest::qWaitForWindowExposed(&form)) {

@@ -140,7 +140,7 @@ private:
 
 void TestFaults::initTestCase()
 {
-    useClassicStyle();
+    useTheProgramsLook();
     g_previousHandler = qInstallMessageHandler(collectMessages);
 }
 

@@ -10,6 +10,7 @@
 #include "exercise.h"
 #include "mainwindow.h"
 #include "pictures.h"
+#include "style.h"
 #include "ticksource.h"
 
 #include <QAbstractButton>
@@ -74,6 +75,7 @@ class TestFrames : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
 
@@ -94,6 +96,12 @@ private:
     Canvas *m_canvas = nullptr;
     PaintRecorder m_recorder;
 };
+
+// The window as the program shows it: in its own faces and style.
+void TestFrames::initTestCase()
+{
+    useTheProgramsLook();
+}
 
 void TestFrames::init()
 {

@@ -28,8 +28,8 @@ public:
     // Armed from the grid every time, so the rounding to whole milliseconds never adds up.
     bool arm(Clock::time_point due, std::chrono::nanoseconds) override
     {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(due - Clock::now());
-        m_timer->start(std::max(wait, std::chrono::milliseconds(0)));
+        m_due = due;
+        start();
         return true;
     }
     bool disarm() override
@@ -37,11 +37,27 @@ public:
         m_timer->stop();
         return true;
     }
-    bool takeWake() override { return true; }
+    // Qt's timer on Windows counts whole milliseconds of the system's tick count, so it may
+    // wake up to a millisecond before the due time: such a wake waits out the rest.
+    bool takeWake() override
+    {
+        if (Clock::now() < m_due) {
+            start();
+            return false;
+        }
+        return true;
+    }
     QString refusal() const override { return {}; }
 
 private:
+    void start()
+    {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(m_due - Clock::now());
+        m_timer->start(std::max(wait, std::chrono::milliseconds(0)));
+    }
+
     QTimer *m_timer;
+    Clock::time_point m_due;
 };
 
 } // namespace
