@@ -190,7 +190,7 @@ void TestXScreenSaver::heldAfterTheDesktop()
                                        QDBusConnection::ExportAllSlots));
         QVERIFY(desktop.registerService(kService));
     }
-    ScreenSaverInhibitor saver(SessionBus(SessionBus::State::Answers));
+    ScreenSaverInhibitor saver{SessionBus(SessionBus::State::Answers)};
     input();
     saver.hold();
     QCOMPARE(saver.route(), ScreenSaverInhibitor::Route::Asking);

@@ -37,7 +37,10 @@ one_run() {
     before=$(ls -A "$tmp")
     # A program started in the background of a script ignores SIGINT; a terminal's Ctrl+C
     # finds it at its default, as here.
+    # The sanitizer build's run-time takes the signals of a faulting access for its own
+    # reports; here they are sent from outside, and the program's own handling is what counts.
     env --default-signal "${settings[@]}" TMPDIR="$tmp" DISPLAY="$X_DISPLAY" \
+        ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}handle_segv=0:handle_sigbus=0:handle_sigfpe=0:handle_sigill=0:handle_abort=0" \
         "$program" >"$out/program.out" 2>"$out/program.err" &
     pid=$!
     if ! window=$(find_window 60 "$pid"); then

@@ -923,7 +923,11 @@ void TestStartup::outOfMemory()
     QVERIFY2(child.waitForFinished(60000), qPrintable(child.errorString()));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), exitCode);
-    QCOMPARE(child.readAllStandardError(), err);
+    // The sanitizer build's allocator says in a line of its own ("==pid==WARNING: …") that it
+    // gave back nothing; that line is the run-time's, not the program's.
+    QByteArrayList said = child.readAllStandardError().split('\n');
+    said.removeIf([](const QByteArray &line) { return line.startsWith("=="); });
+    QCOMPARE(said.join('\n'), err);
 
     QProcess other;
     other.start(QCoreApplication::applicationFilePath(),
