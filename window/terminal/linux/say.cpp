@@ -13,7 +13,7 @@ namespace dormivista {
 // nowhere else to say it.
 void say(const QString &line, Ending)
 {
-    const QByteArray text = "dormivista: " + line.toLocal8Bit() + '\n';
+    const QByteArray text = "dormivista: " + line.toUtf8() + '\n';
     std::fwrite(text.constData(), 1, size_t(text.size()), stderr);
     std::fflush(stderr);
 }
