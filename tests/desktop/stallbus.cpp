@@ -103,8 +103,8 @@ int main(int argc, char **argv)
                     pair.bus = -1;
                     continue;
                 }
-                if (!word.empty() && std::string(bytes, std::size_t(got)).find(word) !=
-                                         std::string::npos) {
+                if (!word.empty() &&
+                    std::string(bytes, std::size_t(got)).find(word) != std::string::npos) {
                     std::printf("stopped at \"%s\"\n", word.c_str());
                     std::fflush(stdout);
                     ::close(pair.bus);

@@ -20,10 +20,10 @@
 #include <dbus/dbus-shared.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -59,8 +59,8 @@ std::vector<int> sockets()
         const long fd = std::strtol(entry->d_name, &end, 10);
         struct stat status
         {};
-        if (end != entry->d_name && *end == '\0' && fd != own &&
-            ::fstat(int(fd), &status) == 0 && S_ISSOCK(status.st_mode)) {
+        if (end != entry->d_name && *end == '\0' && fd != own && ::fstat(int(fd), &status) == 0 &&
+            S_ISSOCK(status.st_mode)) {
             found.push_back(int(fd));
         }
     }
@@ -90,7 +90,7 @@ std::string busAddress()
 // shuts Qt's socket to the bus (and any that Qt makes after), which ends a wait of libdbus's
 // (not one of Qt's own, which a shut socket does not end). True where the step returned in time;
 // nothing, and the step not run, where no thread could be started to watch it.
-template<typename Step> std::optional<bool> withinBound(const QDeadlineTimer &bound, Step step)
+template <typename Step> std::optional<bool> withinBound(const QDeadlineTimer &bound, Step step)
 {
     std::mutex mutex;
     std::condition_variable changed;

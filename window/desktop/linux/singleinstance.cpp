@@ -162,7 +162,8 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
         case NameRequest::Held:
             break;
         }
-        if (const std::optional<Platform::Asked> asked = Platform::handOver(connection, appId, path, notice)) {
+        if (const std::optional<Platform::Asked> asked =
+                Platform::handOver(connection, appId, path, notice)) {
             conclude(asked->answer, appId, asked->detail);
         }
     }
@@ -171,8 +172,8 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
 SingleInstance::~SingleInstance() = default;
 
 std::optional<SingleInstance::Platform::Asked>
-SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId,
-                                   const QString &path, const LaunchNotice &notice)
+SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId, const QString &path,
+                                   const LaunchNotice &notice)
 {
     QVariantMap platformData;
     if (!notice.startupId.isEmpty()) {
