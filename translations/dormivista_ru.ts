@@ -158,6 +158,10 @@ More in the manual page: man dormivista
         <source>the session bus (%1) did not answer within %2 ms; going on without it: without one exercise a session and without the desktop&apos;s screen-saver service</source>
         <translation>сеансовая шина (%1) не ответила за %2 мс; программа продолжает работу без неё: второй запуск не будет передан уже идущему упражнению, а служба хранителя экрана рабочего стола недоступна</translation>
     </message>
+    <message>
+        <source>the session bus (%1) could not be asked (%2); going on without it: without one exercise a session and without the desktop&apos;s screen-saver service</source>
+        <translation>не удалось обратиться к сеансовой шине (%1): %2; программа продолжает работу без неё: второй запуск не будет передан уже идущему упражнению, а служба хранителя экрана рабочего стола недоступна</translation>
+    </message>
 </context>
 <context>
     <name>SingleInstance</name>

@@ -12,7 +12,10 @@
 # running. Every start but the traced one has a launcher's DESKTOP_STARTUP_ID, and a watcher of
 # the root window sees the startup notification's "remove" for each. Then another program
 # holds the name: without the object, refusing with an error, and answering late (4.85 s,
-# within the 5 s wait). Without a session bus two starts both run.
+# within the 5 s wait). Without a session bus two starts both run. Then, on an X server without
+# a window manager (nothing raises a window asked to be active there), a second start with a
+# startup id that gives no time (gtk-launch's "_TIME0") brings the first window above another
+# that covers it, and asks for its activation at the X server's time, not at 0.
 # Usage: single_instance.sh PROGRAM OUTPUT_FOLDER STARTUPWATCH NAMEHOLDER
 set -uo pipefail
 program=$1
@@ -212,6 +215,49 @@ two=$launched
 check "without a bus two windows open" wait_for 30 two_windows
 check "without a bus both programs run" kill -0 "$one" "$two"
 kill "$one" "$two"
+wait "$one" "$two" 2>/dev/null
+
+# --- Without a window manager: the program raises its window itself.
+kill "$watcher" 2>/dev/null
+stop_x
+start_x "$out" || { fail "the X server without a window manager starts"; exit 1; }
+start_session_bus "$bus_socket" "$out/bus.log" || { fail "the session bus starts again"; exit 1; }
+DISPLAY=$X_DISPLAY "$startupwatch" >"$out/startup-bare.log" &
+watcher=$!
+wait_until 10 grep -qs watching "$out/startup-bare.log" || fail "the watcher without a window manager did not start"
+launch bare-first "unix:path=$bus_socket"
+first=$launched
+if window=$(find_window 60 "$first"); then
+    DISPLAY=$X_DISPLAY xmessage -name cover -geometry 1200x900+0+0 cover &
+    cover=$!
+    pids+=("$cover")
+    check "without a window manager: the cover window is there" wait_for 10 has_cover
+    covering=$(cover_window)
+    # The stacking order of the root window's children, the top one first.
+    above() { # above UPPER LOWER
+        local order
+        order=$(DISPLAY=$X_DISPLAY xwininfo -root -children |
+            sed -n 's/^ *\(0x[0-9a-f]*\) .*/\1/p' | while read -r id; do echo $((id)); done)
+        [[ $(grep -nx "$1" <<<"$order" | cut -d: -f1) -lt $(grep -nx "$2" <<<"$order" | cut -d: -f1) ]]
+    }
+    check "without a window manager: the cover lies above the first window" above "$covering" "$window"
+    launch bare-second "unix:path=$bus_socket" DESKTOP_STARTUP_ID=dormivista-test-bare-second_TIME0
+    wait_exit "$launched" 30
+    check "without a window manager: the second start exits with 0 (got $rc)" test "$rc" == 0
+    check "without a window manager: it says so in one line ($(head -c 200 "$out/bare-second.err"))" \
+        test "$(wc -l <"$out/bare-second.err")" -eq 1
+    check "without a window manager: the first window comes above the cover" \
+        wait_for 10 above "$window" "$covering"
+    asked() { grep -q "^active: $(printf '0x%x' "$window") " "$out/startup-bare.log"; }
+    check "an activation of the first window was asked for" wait_for 10 asked
+    check "it was asked at the X server's time, not at 0 ($(grep '^active:' "$out/startup-bare.log"))" \
+        test -z "$(grep "^active: $(printf '0x%x' "$window") .*time=0$" "$out/startup-bare.log")"
+    kill "$cover"
+else
+    fail "without a window manager: the first window did not appear"
+fi
+kill "$first"
+wait "$first" 2>/dev/null
 
 echo "$failures failed"
 ((failures == 0))

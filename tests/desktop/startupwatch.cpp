@@ -2,7 +2,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 // Watches the X11 startup notification messages sent to the root window, as a launcher does,
-// and prints each whole message on a line of its own as it comes. Ends when its display goes.
+// and prints each whole message on a line of its own as it comes; and the requests to activate
+// a window (_NET_ACTIVE_WINDOW) sent to the root window for its window manager, each as
+// "active: WINDOW source=N time=T". Ends when its display goes.
 // Usage: startupwatch (prints "watching" once it watches)
 
 #include <xcb/xcb.h>
@@ -37,7 +39,10 @@ int main()
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(connection)).data->root;
     const xcb_atom_t begin = atom(connection, "_NET_STARTUP_INFO_BEGIN");
     const xcb_atom_t more = atom(connection, "_NET_STARTUP_INFO");
-    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE;
+    const xcb_atom_t activate = atom(connection, "_NET_ACTIVE_WINDOW");
+    // A request sent for the window manager reaches every client that watches the root
+    // window's substructure.
+    const std::uint32_t mask = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY;
     xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, &mask);
     xcb_flush(connection);
     std::puts("watching");
@@ -47,6 +52,11 @@ int main()
     while (xcb_generic_event_t *event = xcb_wait_for_event(connection)) {
         if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
             const auto *message = reinterpret_cast<const xcb_client_message_event_t *>(event);
+            if (message->format == 32 && message->type == activate) {
+                std::printf("active: 0x%x source=%u time=%u\n", unsigned(message->window),
+                            unsigned(message->data.data32[0]), unsigned(message->data.data32[1]));
+                std::fflush(stdout);
+            }
             if (message->format == 8 && (message->type == begin || message->type == more)) {
                 std::string &text = gathering[message->window];
                 if (message->type == begin) {

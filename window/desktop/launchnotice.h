@@ -28,7 +28,8 @@ struct LaunchNotice
     void end() const;
 
     // Brings the window to the front, active, in the launcher's name: on X11 the window names
-    // the startup id (_NET_STARTUP_ID) and asks to be activated with the id's time; on Wayland
+    // the startup id (_NET_STARTUP_ID) and asks to be activated with the id's time, or with the
+    // X server's where the id gives none (as "…_TIME0"); on Wayland
     // Qt activates it with the token.
     void activate(QWidget *window) const;
 

@@ -17,4 +17,13 @@ std::string SessionBus::silentLine(const std::string &address)
         .toStdString();
 }
 
+std::string SessionBus::unaskedLine(const std::string &address, const std::string &reason)
+{
+    return translate("SessionBus", "the session bus (%1) could not be asked (%2); going on "
+                                   "without it: without one exercise a session and without the "
+                                   "desktop's screen-saver service")
+        .arg(QString::fromStdString(address), QString::fromStdString(reason))
+        .toStdString();
+}
+
 } // namespace dormivista

@@ -3,6 +3,8 @@
 
 #include "launcherentryprogress.h"
 
+#include "sessionbusconnection.h"
+
 #include <QDBusMessage>
 #include <QGuiApplication>
 #include <QWidget>
@@ -60,14 +62,14 @@ void LauncherEntryProgress::show()
 TaskbarProgress *makeTaskbarProgress(SessionBus bus, QWidget *window)
 {
     const QString desktopId = QGuiApplication::desktopFileName();
-    if (desktopId.isEmpty() || !bus.answers()) {
+    if (desktopId.isEmpty()) {
         return nullptr;
     }
-    const QDBusConnection connection = QDBusConnection::sessionBus();
-    if (!connection.isConnected()) {
+    const std::optional<QDBusConnection> connection = qtSessionBus(bus);
+    if (!connection || !connection->isConnected()) {
         return nullptr;
     }
-    return new LauncherEntryProgress(connection, desktopId, window);
+    return new LauncherEntryProgress(*connection, desktopId, window);
 }
 
 } // namespace dormivista

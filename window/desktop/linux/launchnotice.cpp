@@ -3,7 +3,10 @@
 
 #include "launchnotice.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QCoreApplication>
 #include <QGuiApplication>
+#include <QTimer>
 #include <QWidget>
 
 #include "xcbhelpers.h"
@@ -54,25 +57,79 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
     xcb_flush(connection);
 }
 
-void activateOnX11(xcb_connection_t *connection, QWidget *window, const QByteArray &startupId)
+// The EWMH's request to activate a window, from an application, at the given time.
+void askToActivate(xcb_connection_t *connection, xcb_window_t window, xcb_timestamp_t time)
 {
-    const auto id = xcb_window_t(window->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
-                        xcb::atom(connection, "_NET_STARTUP_ID"),
-                        xcb::atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
-                        startupId.constData());
-    // The EWMH's request to activate a window, from an application, at the launcher's time.
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
-    event.window = id;
+    event.window = window;
     event.type = xcb::atom(connection, "_NET_ACTIVE_WINDOW");
     event.data.data32[0] = 1;
-    event.data.data32[1] = LaunchNotice::timeOf(startupId);
+    event.data.data32[1] = time;
     xcb_send_event(connection, 0, rootWindow(connection),
                    XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
                    reinterpret_cast<const char *>(&event));
     xcb_flush(connection);
+}
+
+// Asks to activate the window at the X server's time, as the change of one of its properties
+// gives it (the PropertyNotify that Qt's window receives), where the startup id gives none
+// (gtk-launch's ends in "_TIME0"): a window manager takes a request at time 0 for a buggy
+// client's. Gives up where the notification has not come within a second; it ends with the window.
+class ActivationAtServerTime : public QObject, public QAbstractNativeEventFilter
+{
+public:
+    ActivationAtServerTime(xcb_connection_t *connection, QWidget *window, xcb_atom_t property)
+        : QObject(window), m_connection(connection), m_window(xcb_window_t(window->winId())),
+          m_property(property)
+    {
+        QCoreApplication::instance()->installNativeEventFilter(this);
+        QTimer::singleShot(1000, this, &QObject::deleteLater);
+    }
+
+    bool nativeEventFilter(const QByteArray &eventType, void *message, qintptr *) override
+    {
+        if (m_done || eventType != "xcb_generic_event_t") {
+            return false;
+        }
+        const auto *event = static_cast<const xcb_generic_event_t *>(message);
+        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY) {
+            return false;
+        }
+        const auto *change = static_cast<const xcb_property_notify_event_t *>(message);
+        if (change->window == m_window && change->atom == m_property) {
+            m_done = true;
+            askToActivate(m_connection, m_window, change->time);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    xcb_connection_t *m_connection;
+    xcb_window_t m_window;
+    xcb_atom_t m_property;
+    bool m_done = false;
+};
+
+void activateOnX11(xcb_connection_t *connection, QWidget *window, const QByteArray &startupId)
+{
+    const auto id = xcb_window_t(window->winId());
+    const xcb_atom_t property = xcb::atom(connection, "_NET_STARTUP_ID");
+    const quint32 time = LaunchNotice::timeOf(startupId);
+    if (time == 0) {
+        // Before the change, so that its notification is not missed.
+        new ActivationAtServerTime(connection, window, property);
+    }
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property,
+                        xcb::atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
+                        startupId.constData());
+    xcb_flush(connection);
+    if (time != 0) {
+        // At the launcher's time.
+        askToActivate(connection, id, time);
+    }
 }
 
 } // namespace

@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 namespace dormivista {
 
@@ -37,12 +39,29 @@ bool isSocket(const std::string &path)
     return ::stat(path.c_str(), &status) == 0 && S_ISSOCK(status.st_mode);
 }
 
-// The address libdbus would take for the session's bus, without its autolaunch.
+// Whether libdbus, given the address list, could autolaunch a bus: run dbus-launch, which
+// leaves a bus daemon running after the program and writes into ~/.dbus.
+bool namesAutolaunch(const std::string &addresses)
+{
+    DBusAddressEntry **entries = nullptr;
+    int count = 0;
+    if (!dbus_parse_address(addresses.c_str(), &entries, &count, nullptr)) {
+        return false;
+    }
+    const bool autolaunch = std::any_of(entries, entries + count, [](DBusAddressEntry *entry) {
+        return std::strcmp(dbus_address_entry_get_method(entry), "autolaunch") == 0;
+    });
+    dbus_address_entries_free(entries);
+    return autolaunch;
+}
+
+// The address libdbus would take for the session's bus, without its autolaunch: a list that
+// names autolaunch counts as none.
 std::string sessionAddress()
 {
     const std::string named = environment("DBUS_SESSION_BUS_ADDRESS");
     if (!named.empty()) {
-        return named;
+        return namesAutolaunch(named) ? std::string() : named;
     }
     const std::string runtime = environment("XDG_RUNTIME_DIR");
     if (!runtime.empty() && isSocket(runtime + "/bus")) {
@@ -63,17 +82,21 @@ std::string sessionAddress()
     ::_exit(0);
 }
 
-SessionBus::State ask(const std::string &address)
+// What the probe learnt; nothing where it could not be made (no pipe, no process), with the
+// system's reason in `why`.
+std::optional<SessionBus::State> ask(const std::string &address, int *why)
 {
     int verdict[2];
     if (::pipe2(verdict, O_CLOEXEC) != 0) {
-        return SessionBus::State::None;
+        *why = errno;
+        return std::nullopt;
     }
     const pid_t child = ::fork();
     if (child < 0) {
+        *why = errno;
         ::close(verdict[0]);
         ::close(verdict[1]);
-        return SessionBus::State::None;
+        return std::nullopt;
     }
     if (child == 0) {
         ::close(verdict[0]);
@@ -120,7 +143,15 @@ SessionBus SessionBus::find()
     const std::string address = sessionAddress();
     State state = State::None;
     if (!address.empty()) {
-        state = ask(address);
+        int why = 0;
+        if (const std::optional<State> learnt = ask(address, &why)) {
+            state = *learnt;
+        } else {
+            // Unasked, the bus may be a silent one: Qt is kept off it as off a silent one.
+            say(unaskedLine(address, std::strerror(why)));
+            ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+            return SessionBus(State::None);
+        }
     }
     switch (state) {
     case State::Answers:
@@ -132,6 +163,7 @@ SessionBus SessionBus::find()
         break;
     case State::None:
         // A named bus that refused the connection is left named: libdbus fails at once again.
+        // An address list that names autolaunch is not left to libdbus.
         if (address.empty() || environment("DBUS_SESSION_BUS_ADDRESS").empty()) {
             ::setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
         }

@@ -7,6 +7,7 @@
 #include "translation.h"
 
 #include "callwait.h"
+#include "sessionbusconnection.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
@@ -127,21 +128,19 @@ struct SingleInstance::Platform
         QString detail;
     };
     // What came of asking; nothing where the holder left the name while it was asked.
-    static std::optional<Asked> handOver(const QString &appId, const QString &path,
-                                         const LaunchNotice &notice);
+    static std::optional<Asked> handOver(QDBusConnection &bus, const QString &appId,
+                                         const QString &path, const LaunchNotice &notice);
 };
 
 SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotice notice,
                                QObject *parent)
     : QObject(parent)
 {
-    if (!bus.answers()) {
+    std::optional<QDBusConnection> found = qtSessionBus(bus);
+    if (!found || !found->isConnected()) {
         return;
     }
-    QDBusConnection connection = QDBusConnection::sessionBus();
-    if (!connection.isConnected()) {
-        return;
-    }
+    QDBusConnection &connection = *found;
     const QString path = objectPath(appId);
     auto *entry = new ApplicationEntry(this);
     new ExerciseAdaptor(entry, this);
@@ -163,7 +162,8 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
         case NameRequest::Held:
             break;
         }
-        if (const std::optional<Platform::Asked> asked = Platform::handOver(appId, path, notice)) {
+        if (const std::optional<Platform::Asked> asked =
+                Platform::handOver(connection, appId, path, notice)) {
             conclude(asked->answer, appId, asked->detail);
         }
     }
@@ -172,10 +172,9 @@ SingleInstance::SingleInstance(const QString &appId, SessionBus bus, LaunchNotic
 SingleInstance::~SingleInstance() = default;
 
 std::optional<SingleInstance::Platform::Asked>
-SingleInstance::Platform::handOver(const QString &appId, const QString &path,
+SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId, const QString &path,
                                    const LaunchNotice &notice)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
     QVariantMap platformData;
     if (!notice.startupId.isEmpty()) {
         platformData.insert(QStringLiteral("desktop-startup-id"), notice.startupId);

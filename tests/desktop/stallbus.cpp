@@ -1,0 +1,125 @@
+// SPDX-FileCopyrightText: 2027 Dormivista developers
+// SPDX-License-Identifier: GPL-3.0-or-later
+
+// A session bus that answers some connections and then stops, as a bus daemon stopped a few
+// milliseconds after a program's start does to that program: listens on a unix socket, hands
+// the first ANSWERED connections on to the bus at BUS_SOCKET, and takes every later one and
+// stays silent on it. Given a WORD, a connection handed on stops as well from the first bytes
+// its client sends that hold the word (the bus stops when asked that). Prints "listening" once
+// it listens; runs until it is ended.
+// Usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD]
+
+#include <sys/socket.h>
+#include <sys/un.h>
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+sockaddr_un addressOf(const char *path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path, sizeof address.sun_path - 1);
+    return address;
+}
+
+// A client's connection and, while it is handed on, the bus's.
+struct Pair
+{
+    int client;
+    int bus; // -1 where the connection is held silent
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc < 4) {
+        std::fputs("usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD]\n", stderr);
+        return 2;
+    }
+    const sockaddr_un listenAt = addressOf(argv[1]);
+    const sockaddr_un busAt = addressOf(argv[2]);
+    const int answered = std::atoi(argv[3]);
+    const std::string word = argc > 4 ? argv[4] : "";
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ::unlink(argv[1]);
+    if (::bind(listener, reinterpret_cast<const sockaddr *>(&listenAt), sizeof listenAt) != 0 ||
+        ::listen(listener, 16) != 0) {
+        std::perror("stallbus");
+        return 1;
+    }
+    std::puts("listening");
+    std::fflush(stdout);
+    std::vector<Pair> pairs;
+    int accepted = 0;
+    for (;;) {
+        std::vector<pollfd> watched{{listener, POLLIN, 0}};
+        for (const Pair &pair : pairs) {
+            if (pair.bus >= 0) {
+                watched.push_back({pair.client, POLLIN, 0});
+                watched.push_back({pair.bus, POLLIN, 0});
+            }
+        }
+        if (::poll(watched.data(), watched.size(), -1) < 0) {
+            continue;
+        }
+        if (watched[0].revents & POLLIN) {
+            const int client = ::accept(listener, nullptr, nullptr);
+            int bus = -1;
+            if (client >= 0 && ++accepted <= answered) {
+                bus = ::socket(AF_UNIX, SOCK_STREAM, 0);
+                if (::connect(bus, reinterpret_cast<const sockaddr *>(&busAt), sizeof busAt) != 0) {
+                    std::perror("stallbus: the bus");
+                    return 1;
+                }
+            }
+            if (client >= 0) {
+                pairs.push_back({client, bus});
+            }
+            std::printf("connection %d %s\n", accepted, bus >= 0 ? "handed on" : "held silent");
+            std::fflush(stdout);
+        }
+        std::size_t at = 1;
+        for (Pair &pair : pairs) {
+            if (pair.bus < 0) {
+                continue;
+            }
+            const pollfd &fromClient = watched[at++];
+            const pollfd &fromBus = watched[at++];
+            char bytes[65536];
+            if (fromClient.revents & (POLLIN | POLLHUP)) {
+                const ssize_t got = ::read(pair.client, bytes, sizeof bytes);
+                if (got <= 0) {
+                    ::close(pair.bus);
+                    pair.bus = -1;
+                    continue;
+                }
+                if (!word.empty() &&
+                    std::string(bytes, std::size_t(got)).find(word) != std::string::npos) {
+                    std::printf("stopped at \"%s\"\n", word.c_str());
+                    std::fflush(stdout);
+                    ::close(pair.bus);
+                    pair.bus = -1;
+                    continue;
+                }
+                [[maybe_unused]] const ssize_t sent = ::write(pair.bus, bytes, std::size_t(got));
+            }
+            if (fromBus.revents & (POLLIN | POLLHUP)) {
+                const ssize_t got = ::read(pair.bus, bytes, sizeof bytes);
+                if (got > 0) {
+                    [[maybe_unused]] const ssize_t sent =
+                        ::write(pair.client, bytes, std::size_t(got));
+                }
+            }
+        }
+    }
+}
