@@ -934,9 +934,10 @@ void TestStartup::outOfMemory()
                 {QStringLiteral("--child"), QStringLiteral("other")});
     QVERIFY(other.waitForFinished(60000));
     // Aborted: by SIGABRT on Linux; Windows' C runtime ends an aborted program with code 3.
-    QVERIFY2(other.exitStatus() == QProcess::CrashExit || other.exitCode() == 3,
-             qPrintable(QStringLiteral("the other exception ended the child with %1")
-                            .arg(other.exitCode())));
+    QVERIFY2(
+        other.exitStatus() == QProcess::CrashExit || other.exitCode() == 3,
+        qPrintable(
+            QStringLiteral("the other exception ended the child with %1").arg(other.exitCode())));
     QVERIFY(!other.readAllStandardError().contains("out of memory"));
 }
 
@@ -947,10 +948,14 @@ int runChild(int argc, char **argv, const char *failure)
 {
     watchForMemory();
     if (std::strcmp(failure, "new") == 0) {
-        // Even where a library swallows every exception, the failure ends the program.
+        // Even where a library swallows every exception, the failure ends the program. The
+        // operator is called as a function: a new-expression whose memory is never used may be
+        // left out by the compiler (Clang does).
         try {
-            std::vector<char> huge(std::numeric_limits<std::ptrdiff_t>::max() / 2);
-            return int(huge.size());
+            void *huge =
+                ::operator new(std::size_t(std::numeric_limits<std::ptrdiff_t>::max() / 2));
+            ::operator delete(huge);
+            return 0;
         } catch (...) {
             return 0;
         }
