@@ -15,13 +15,6 @@ namespace dormivista {
 
 namespace {
 
-xcb_connection_t *x11Connection()
-{
-    const auto *x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t rootWindow(xcb_connection_t *connection)
 {
     return xcb::screenOf(connection, 0)->root;
@@ -36,8 +29,9 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
     const xcb_window_t sender = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t begin = xcb::atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = xcb::atom(connection, "_NET_STARTUP_INFO");
+    const xcb::Atoms &atoms = xcb::applicationAtoms();
+    const xcb_atom_t begin = atoms[xcb::Atom::NetStartupInfoBegin];
+    const xcb_atom_t more = atoms[xcb::Atom::NetStartupInfo];
     const QByteArray text = message + '\0';
     for (qsizetype at = 0; at < text.size(); at += 20) {
         xcb_client_message_event_t event{};
@@ -57,16 +51,16 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
 void activateOnX11(xcb_connection_t *connection, QWidget *window, const QByteArray &startupId)
 {
     const auto id = xcb_window_t(window->winId());
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id,
-                        xcb::atom(connection, "_NET_STARTUP_ID"),
-                        xcb::atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
+    const xcb::Atoms &atoms = xcb::applicationAtoms();
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atoms[xcb::Atom::NetStartupId],
+                        atoms[xcb::Atom::Utf8String], 8, std::uint32_t(startupId.size()),
                         startupId.constData());
     // The EWMH's request to activate a window, from an application, at the launcher's time.
     xcb_client_message_event_t event{};
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = id;
-    event.type = xcb::atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = atoms[xcb::Atom::NetActiveWindow];
     event.data.data32[0] = 1;
     event.data.data32[1] = LaunchNotice::timeOf(startupId);
     xcb_send_event(connection, 0, rootWindow(connection),
@@ -82,7 +76,7 @@ void LaunchNotice::end() const
     if (startupId.isEmpty()) {
         return;
     }
-    if (xcb_connection_t *connection = x11Connection()) {
+    if (xcb_connection_t *connection = xcb::applicationConnection()) {
         sendStartupMessage(connection, removeMessage(startupId));
     }
 }
@@ -96,7 +90,7 @@ void LaunchNotice::activate(QWidget *window) const
     }
     window->activateWindow();
     if (!startupId.isEmpty()) {
-        if (xcb_connection_t *connection = x11Connection()) {
+        if (xcb_connection_t *connection = xcb::applicationConnection()) {
             activateOnX11(connection, window, startupId);
         }
     }
