@@ -13,6 +13,9 @@
 #include <QTest>
 #include <QWindow>
 
+#include <iterator>
+#include <utility>
+
 using namespace dormivista;
 
 Q_DECLARE_METATYPE(xcb::Atom)
@@ -54,19 +57,39 @@ void TestXcbAtoms::initTestCase()
 void TestXcbAtoms::named_data()
 {
     QTest::addColumn<xcb::Atom>("atom");
-    for (std::size_t i = 0; i < xcb::kAtomCount; ++i) {
-        const auto atom = xcb::Atom(i);
-        QTest::newRow(xcb::Atoms::nameOf(atom).data()) << atom;
+    QTest::addColumn<QByteArray>("name");
+    const std::pair<xcb::Atom, const char *> atoms[] = {
+        {xcb::Atom::NetActiveWindow, "_NET_ACTIVE_WINDOW"},
+        {xcb::Atom::NetFrameExtents, "_NET_FRAME_EXTENTS"},
+        {xcb::Atom::NetStartupId, "_NET_STARTUP_ID"},
+        {xcb::Atom::NetStartupInfo, "_NET_STARTUP_INFO"},
+        {xcb::Atom::NetStartupInfoBegin, "_NET_STARTUP_INFO_BEGIN"},
+        {xcb::Atom::NetSupported, "_NET_SUPPORTED"},
+        {xcb::Atom::NetSupportingWmCheck, "_NET_SUPPORTING_WM_CHECK"},
+        {xcb::Atom::NetWmName, "_NET_WM_NAME"},
+        {xcb::Atom::NetWmState, "_NET_WM_STATE"},
+        {xcb::Atom::NetWmStateAbove, "_NET_WM_STATE_ABOVE"},
+        {xcb::Atom::NetWorkarea, "_NET_WORKAREA"},
+        {xcb::Atom::Utf8String, "UTF8_STRING"},
+        {xcb::Atom::ScreenSaverVersion, "_SCREENSAVER_VERSION"},
+        {xcb::Atom::ScreenSaver, "SCREENSAVER"},
+        {xcb::Atom::Deactivate, "DEACTIVATE"},
+    };
+    static_assert(std::size(atoms) == xcb::kAtomCount, "a row for each atom");
+    for (const auto &[atom, name] : atoms) {
+        QTest::newRow(name) << atom << QByteArray(name);
     }
 }
 
 // Every atom of the application's table and of a private connection's is the server's atom of
-// its name: a reply read for the wrong request, or a name listed in the wrong place, shows.
+// its name: a name listed in the wrong place, or a reply read for another request, shows.
 void TestXcbAtoms::named()
 {
     QFETCH(xcb::Atom, atom);
-    const QByteArray name(xcb::Atoms::nameOf(atom).data(),
-                          qsizetype(xcb::Atoms::nameOf(atom).size()));
+    QFETCH(QByteArray, name);
+    QCOMPARE(
+        QByteArray(xcb::Atoms::nameOf(atom).data(), qsizetype(xcb::Atoms::nameOf(atom).size())),
+        name);
     QCOMPARE(serverName(xcb::applicationAtoms()[atom]), name);
 
     int screen = 0;
