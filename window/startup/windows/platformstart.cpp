@@ -53,7 +53,7 @@ SessionBus findSessionBus()
 void prepareTheSession(const std::string &platformsAsked)
 {
     if (platformsAsked.empty()) {
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+        handToQt({.platform = QByteArray("windows:fontengine=freetype")});
     }
 }
 
