@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "platformstart.h"
+#include "startup.h"
 
 #include "translation.h"
 
