@@ -46,6 +46,7 @@ QStringList toList(const std::vector<std::string> &strings)
 Q_DECLARE_METATYPE(Request)
 Q_DECLARE_METATYPE(Verdict)
 Q_DECLARE_METATYPE(Host)
+Q_DECLARE_METATYPE(QtEnvironment)
 
 class TestStartup : public QObject
 {
@@ -77,6 +78,9 @@ private slots:
     void depthLine();
     void failure_data();
     void failure();
+    void environmentForQt_data();
+    void environmentForQt();
+    void handedToQt();
 };
 
 void TestStartup::commandLine_data()
@@ -983,4 +987,79 @@ int main(int argc, char **argv)
     TestStartup test;
     return QTest::qExec(&test, argc, argv);
 }
+namespace {
+
+// The variables, written as "NAME=value", or "-NAME" where one is unset.
+QByteArrayList writtenAs(const QList<EnvironmentWrite> &writes)
+{
+    QByteArrayList lines;
+    for (const EnvironmentWrite &write : writes) {
+        lines << (write.value ? write.name + '=' + *write.value : '-' + write.name);
+    }
+    return lines;
+}
+
+const QByteArrayList kScaleUnset = {"-QT_SCREEN_SCALE_FACTORS", "-QT_USE_PHYSICAL_DPI",
+                                    "-QT_SCALE_FACTOR_ROUNDING_POLICY",
+                                    "-QT_DPI_ADJUSTMENT_POLICY"};
+
+} // namespace
+
+void TestStartup::environmentForQt_data()
+{
+    QTest::addColumn<QtEnvironment>("handed");
+    QTest::addColumn<QByteArrayList>("written");
+    QTest::newRow("nothing to hand") << QtEnvironment{} << QByteArrayList{};
+    QTest::newRow("xcb in a Wayland session")
+        << QtEnvironment{.platform = QByteArray("xcb")} << QByteArrayList{"QT_QPA_PLATFORM=xcb"};
+    QTest::newRow("Windows' own with FreeType")
+        << QtEnvironment{.platform = QByteArray("windows:fontengine=freetype")}
+        << QByteArrayList{"QT_QPA_PLATFORM=windows:fontengine=freetype"};
+    QTest::newRow("a runtime folder")
+        << QtEnvironment{.runtimeFolder = QByteArray("/tmp/dormivista-runtime-AbC123")}
+        << QByteArrayList{"XDG_RUNTIME_DIR=/tmp/dormivista-runtime-AbC123"};
+    QTest::newRow("a plan of 1.75 at 168 dpi")
+        << QtEnvironment{.scale = Scale{1.75, 168}}
+        << (QByteArrayList{"QT_ENABLE_HIGHDPI_SCALING=0", "QT_SCALE_FACTOR=1.75",
+                           "QT_FONT_DPI=168"} +
+            kScaleUnset);
+    QTest::newRow("a factor to six digits, a dpi rounded")
+        << QtEnvironment{.scale = Scale{4.0 / 3.0, 127.6}}
+        << (QByteArrayList{"QT_ENABLE_HIGHDPI_SCALING=0", "QT_SCALE_FACTOR=1.33333",
+                           "QT_FONT_DPI=128"} +
+            kScaleUnset);
+    QTest::newRow("all three, in that order")
+        << QtEnvironment{QByteArray("xcb"), QByteArray("/run/user/1000"), Scale{1.25, 120}}
+        << (QByteArrayList{"QT_QPA_PLATFORM=xcb", "XDG_RUNTIME_DIR=/run/user/1000",
+                           "QT_ENABLE_HIGHDPI_SCALING=0", "QT_SCALE_FACTOR=1.25",
+                           "QT_FONT_DPI=120"} +
+            kScaleUnset);
+}
+
+// What start-up hands Qt for a plan, as the one function that writes it takes it.
+void TestStartup::environmentForQt()
+{
+    QFETCH(QtEnvironment, handed);
+    QFETCH(QByteArrayList, written);
+    QCOMPARE(writtenAs(environmentWrites(handed)), written);
+}
+
+// The writes reach the process's environment: set where a value is given, gone where not,
+// and a variable not handed left as it was.
+void TestStartup::handedToQt()
+{
+    qputenv("QT_USE_PHYSICAL_DPI", "1");
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    handToQt({.scale = Scale{1.5, 144}});
+    QCOMPARE(qgetenv("QT_SCALE_FACTOR"), QByteArray("1.5"));
+    QCOMPARE(qgetenv("QT_FONT_DPI"), QByteArray("144"));
+    QCOMPARE(qgetenv("QT_ENABLE_HIGHDPI_SCALING"), QByteArray("0"));
+    QVERIFY(!qEnvironmentVariableIsSet("QT_USE_PHYSICAL_DPI"));
+    QCOMPARE(qgetenv("QT_QPA_PLATFORM"), QByteArray("offscreen"));
+    for (const char *name :
+         {"QT_SCALE_FACTOR", "QT_FONT_DPI", "QT_ENABLE_HIGHDPI_SCALING", "QT_QPA_PLATFORM"}) {
+        qunsetenv(name);
+    }
+}
+
 #include "tst_startup.moc"

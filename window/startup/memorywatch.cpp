@@ -5,6 +5,7 @@
 
 #include "platformstart.h"
 #include "say.h"
+#include "startup.h"
 #include "translation.h"
 
 #include <cstddef>
@@ -44,9 +45,7 @@ void outOfMemory()
     delete[] s_keptBack;
     s_keptBack = nullptr;
     std::set_new_handler(nullptr);
-    cleanUpTheSession();
-    say(translate("Startup", "out of memory"), Ending::EndsTheProgram);
-    std::_Exit(1);
+    endStart(1, translate("Startup", "out of memory"));
 }
 
 void watchForMemory()

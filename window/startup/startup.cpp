@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <exception>
 #include <memory>
@@ -55,9 +56,7 @@ QtMessageHandler s_passedOn = nullptr;
 
 [[noreturn]] void fail(const std::string &line)
 {
-    cleanUpTheSession();
-    say(line, Ending::EndsTheProgram);
-    std::_Exit(1);
+    endStart(1, line);
 }
 
 // Once the application runs, Qt's messages go on to the handler that was there before, but the
@@ -91,19 +90,61 @@ std::string environment(const char *name)
     return qEnvironmentVariable(name).toStdString();
 }
 
-// Gives Qt the scale of the plan through its documented variables: with its scaling by the
-// density off, QT_SCALE_FACTOR is the whole device pixel ratio and QT_FONT_DPI the texts' dpi;
-// the settings that would change either are taken away.
-void giveQtTheScale(Scale scale)
+} // namespace
+
+QList<EnvironmentWrite> environmentWrites(const QtEnvironment &handed)
 {
-    qputenv("QT_ENABLE_HIGHDPI_SCALING", "0");
-    qputenv("QT_SCALE_FACTOR", QByteArray::number(scale.factor, 'g', 6));
-    qputenv("QT_FONT_DPI", QByteArray::number(soundDpi(scale.dpi)));
-    for (const char *name : {"QT_SCREEN_SCALE_FACTORS", "QT_USE_PHYSICAL_DPI",
-                             "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DPI_ADJUSTMENT_POLICY"}) {
-        qunsetenv(name);
+    QList<EnvironmentWrite> writes;
+    if (handed.platform) {
+        writes.append({"QT_QPA_PLATFORM", *handed.platform});
+    }
+    if (handed.runtimeFolder) {
+        writes.append({"XDG_RUNTIME_DIR", *handed.runtimeFolder});
+    }
+    if (handed.scale) {
+        writes.append({"QT_ENABLE_HIGHDPI_SCALING", QByteArray("0")});
+        writes.append({"QT_SCALE_FACTOR", QByteArray::number(handed.scale->factor, 'g', 6)});
+        writes.append({"QT_FONT_DPI", QByteArray::number(soundDpi(handed.scale->dpi))});
+        for (const char *name : {"QT_SCREEN_SCALE_FACTORS", "QT_USE_PHYSICAL_DPI",
+                                 "QT_SCALE_FACTOR_ROUNDING_POLICY", "QT_DPI_ADJUSTMENT_POLICY"}) {
+            writes.append({name, std::nullopt});
+        }
+    }
+    return writes;
+}
+
+void handToQt(const QtEnvironment &handed)
+{
+    for (const EnvironmentWrite &write : environmentWrites(handed)) {
+        if (write.value) {
+            qputenv(write.name.constData(), *write.value);
+        } else {
+            qunsetenv(write.name.constData());
+        }
     }
 }
+
+void endStart(int code, const QString &line)
+{
+    cleanUpTheSession();
+    if (!line.isEmpty()) {
+        say(line, Ending::EndsTheProgram);
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+void endStart(int code, std::string_view utf8Line)
+{
+    cleanUpTheSession();
+    if (!utf8Line.empty()) {
+        say(utf8Line, Ending::EndsTheProgram);
+    }
+    std::fflush(nullptr);
+    std::_Exit(code);
+}
+
+namespace {
 
 std::string refusal(Host host, const std::string &name, const std::string &source)
 {
@@ -275,7 +316,7 @@ Startup::Startup(int argc, char **argv, const char *version) : m_line(readComman
     refuseForeignPlatforms();
     if (m_facts.platform.empty() && m_facts.waylandSession) {
         // Wayland gives a window no way to stay above the others: XWayland it is.
-        qputenv("QT_QPA_PLATFORM", "xcb");
+        handToQt({.platform = QByteArray("xcb")});
     }
     m_bus = findSessionBus();
     refuseTooFewDescriptors();
@@ -304,10 +345,9 @@ void Startup::answerHelpOrVersion(const char *version) const
         // The system's reason, taken before anything else can change it: a closed stdout, a
         // full disk, a pipe whose reader has gone.
         const QString reason = qt_error_string();
-        say(translate("Startup", "write error: %1").arg(reason), Ending::EndsTheProgram);
-        std::exit(1);
+        endStart(1, translate("Startup", "write error: %1").arg(reason));
     }
-    std::exit(0);
+    endStart(0);
 }
 
 void Startup::refuseAMissingValue() const
@@ -387,7 +427,7 @@ void Startup::planTheScale()
         break;
     case ScalePlan::Verdict::Replaced:
         say(plan.line);
-        giveQtTheScale(plan.scale);
+        handToQt({.scale = plan.scale});
         break;
     case ScalePlan::Verdict::Impossible:
         fail(plan.line);

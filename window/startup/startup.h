@@ -9,17 +9,65 @@
 #include "screencheck.h"
 #include "sessionbus.h"
 
+#include <QByteArray>
+#include <QList>
+#include <QString>
 #include <QStringList>
 
 #include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QApplication;
 
 namespace dormivista {
+
+// What start-up hands Qt through the environment before the application is made, each where
+// start-up has something to hand; nothing else of the environment is written for Qt. (libdbus
+// is handed DBUS_SESSION_BUS_ADDRESS by findSessionBus() on Linux: the address that answered,
+// or "disabled:" where a bus was silent or none was named, so that neither Qt nor libdbus waits
+// on one or starts one.)
+struct QtEnvironment
+{
+    // QT_QPA_PLATFORM, where nobody asked for a platform: xcb in a Wayland session (Wayland
+    // gives a window no way to stay above the others), Windows' own with the FreeType font
+    // engine on Windows (prepareTheSession()).
+    std::optional<QByteArray> platform = std::nullopt;
+    // XDG_RUNTIME_DIR, a folder Qt accepts where the session's is not sound (Linux,
+    // linux/runtimefolder.h).
+    std::optional<QByteArray> runtimeFolder = std::nullopt;
+    // The scale of the plan where it replaces Qt's, through Qt's documented variables: with its
+    // scaling by the density off (QT_ENABLE_HIGHDPI_SCALING=0), QT_SCALE_FACTOR is the whole
+    // device pixel ratio and QT_FONT_DPI the texts' dpi; QT_SCREEN_SCALE_FACTORS,
+    // QT_USE_PHYSICAL_DPI, QT_SCALE_FACTOR_ROUNDING_POLICY and QT_DPI_ADJUSTMENT_POLICY, which
+    // would change either, are unset.
+    std::optional<Scale> scale = std::nullopt;
+};
+
+// One variable as it is written: its value, or none where it is unset.
+struct EnvironmentWrite
+{
+    QByteArray name;
+    std::optional<QByteArray> value;
+    bool operator==(const EnvironmentWrite &) const = default;
+};
+
+// The variables `handed` writes, in the order they are written.
+QList<EnvironmentWrite> environmentWrites(const QtEnvironment &handed);
+
+// Writes them into the process's environment, where Qt reads them as the application is made.
+void handToQt(const QtEnvironment &handed);
+
+// Ends the process from start-up's one place: what prepareTheSession() made is undone, the
+// line is said (where there is one) as the program's last, the C library's streams are
+// flushed and the process ends with `code` at once, without destructors or other threads'
+// work (std::_Exit). Every end that start-up, its memory watch and its threads take
+// themselves goes through it.
+[[noreturn]] void endStart(int code, const QString &line);
+[[noreturn]] void endStart(int code, std::string_view utf8Line = {});
 
 // Where the window was to open when the platform failed to start.
 struct PlatformFacts

@@ -5,6 +5,7 @@
 
 #include "platformstart.h"
 #include "say.h"
+#include "startup.h"
 #include "translation.h"
 
 #include <QSemaphore>
@@ -23,10 +24,14 @@ namespace {
 // probing three costs nothing there).
 constexpr int kQtThreads = 3;
 
+QString noThreadLine()
+{
+    return translate("Threads", "cannot start a thread: the system's limits leave no room for one");
+}
+
 void sayNoThread()
 {
-    say(translate("Threads", "cannot start a thread: the system's limits leave no room for one"),
-        Ending::EndsTheProgram);
+    say(noThreadLine(), Ending::EndsTheProgram);
 }
 
 // Whether kQtThreads threads can run at the same time. Each waits until all have started;
@@ -66,8 +71,7 @@ bool reserveThreads()
     if (!ran->tryAcquire(1, 3000)) {
         // Three such threads ran a moment ago, yet the pool's could not start: the pool keeps
         // waiting for it, and an ordinary exit would wait with it.
-        sayNoThread();
-        std::_Exit(1);
+        endStart(1, noThreadLine());
     }
     return true;
 }

@@ -3,33 +3,79 @@
 
 #include "xcbhelpers.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace dormivista::xcb {
 
 namespace {
 
-xcb_atom_t internAtom(xcb_connection_t *connection, std::string_view name, bool onlyIfExists)
-{
-    const Reply<xcb_intern_atom_reply_t> reply(
-        xcb_intern_atom_reply(connection,
-                              xcb_intern_atom(connection, onlyIfExists ? 1 : 0,
-                                              static_cast<std::uint16_t>(name.size()), name.data()),
-                              nullptr));
-    return reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-}
+constexpr std::array<std::string_view, kAtomCount> kAtomNames = {
+    "_NET_ACTIVE_WINDOW",
+    "_NET_FRAME_EXTENTS",
+    "_NET_STARTUP_ID",
+    "_NET_STARTUP_INFO",
+    "_NET_STARTUP_INFO_BEGIN",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_WM_NAME",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_ABOVE",
+    "_NET_WORKAREA",
+    "UTF8_STRING",
+    "_SCREENSAVER_VERSION",
+    "SCREENSAVER",
+    "DEACTIVATE",
+};
+
+std::atomic<int> g_tablesInterned{0};
 
 } // namespace
 
-xcb_atom_t existingAtom(xcb_connection_t *connection, std::string_view name)
+Atoms::Atoms(xcb_connection_t *connection)
 {
-    return internAtom(connection, name, true);
+    std::array<xcb_intern_atom_cookie_t, kAtomCount> cookies{};
+    for (std::size_t i = 0; i < kAtomCount; ++i) {
+        cookies[i] = xcb_intern_atom(
+            connection, 0, static_cast<std::uint16_t>(kAtomNames[i].size()), kAtomNames[i].data());
+    }
+    for (std::size_t i = 0; i < kAtomCount; ++i) {
+        const Reply<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(connection, cookies[i], nullptr));
+        m_atoms[i] = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    }
+    ++g_tablesInterned;
 }
 
-xcb_atom_t atom(xcb_connection_t *connection, std::string_view name)
+std::string_view Atoms::nameOf(Atom atom)
 {
-    return internAtom(connection, name, false);
+    return kAtomNames[std::size_t(atom)];
+}
+
+int Atoms::tablesInterned()
+{
+    return g_tablesInterned;
+}
+
+const Atoms &applicationAtoms()
+{
+    // Kept while the application lasts: a later one has a connection of its own, perhaps to
+    // another server, and gets a table of its own.
+    static std::optional<Atoms> table;
+    static xcb_connection_t *internedOn = nullptr;
+    xcb_connection_t *connection = applicationConnection();
+    if (!table || internedOn != connection) {
+        table.emplace(connection);
+        internedOn = connection;
+        QObject::connect(QCoreApplication::instance(), &QObject::destroyed, [] {
+            table.reset();
+            internedOn = nullptr;
+        });
+    }
+    return *table;
 }
 
 std::optional<Property> readProperty(xcb_connection_t *connection, xcb_window_t window,

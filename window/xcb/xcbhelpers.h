@@ -7,6 +7,8 @@
 
 #include <xcb/xcb.h>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -31,13 +33,53 @@ struct Disconnect
 };
 using Connection = std::unique_ptr<xcb_connection_t, Disconnect>;
 
-// The atom of the name, or none where the server has never heard of it: then no client has
-// set a property with it either.
-xcb_atom_t existingAtom(xcb_connection_t *connection, std::string_view name);
+// The connection Qt's xcb platform holds for the application; null where the application runs
+// on another platform, or before it is made. Requests sent on it follow Qt's own in order.
+xcb_connection_t *applicationConnection();
 
-// The atom of the name, made where the server has none yet (for a property or a message the
-// program sets itself); none only where the request failed.
-xcb_atom_t atom(xcb_connection_t *connection, std::string_view name);
+// The atoms the program names itself. Each is made where the server has none yet: an atom
+// costs the server a string, and a property no client set reads as none all the same.
+enum class Atom
+{
+    NetActiveWindow,
+    NetFrameExtents,
+    NetStartupId,
+    NetStartupInfo,
+    NetStartupInfoBegin,
+    NetSupported,
+    NetSupportingWmCheck,
+    NetWmName,
+    NetWmState,
+    NetWmStateAbove,
+    NetWorkarea,
+    Utf8String,
+    ScreenSaverVersion,
+    ScreenSaver,
+    Deactivate,
+};
+inline constexpr std::size_t kAtomCount = std::size_t(Atom::Deactivate) + 1;
+
+// Every atom of the list, interned on one connection in one batch: all the requests are sent
+// before the first reply is read, so that the table costs one round trip to the server.
+class Atoms
+{
+public:
+    explicit Atoms(xcb_connection_t *connection);
+    // The atom on the table's connection; none only where its request failed.
+    xcb_atom_t operator[](Atom atom) const { return m_atoms[std::size_t(atom)]; }
+    // The name the server knows the atom by.
+    static std::string_view nameOf(Atom atom);
+    // How many tables this process has interned, each a round trip.
+    static int tablesInterned();
+
+private:
+    std::array<xcb_atom_t, kAtomCount> m_atoms{};
+};
+
+// The table of applicationConnection(), interned the first time it is asked for on that
+// connection and kept while it lasts; only on the thread of the application's events, and only
+// while applicationConnection() is not null.
+const Atoms &applicationAtoms();
 
 // A window's property as the server holds it: its type, its format (8, 16 or 32 bits an item)
 // and its bytes.

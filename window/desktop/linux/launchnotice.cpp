@@ -18,13 +18,6 @@ namespace dormivista {
 
 namespace {
 
-xcb_connection_t *x11Connection()
-{
-    const auto *x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    return x11 ? x11->connection() : nullptr;
-}
-
 xcb_window_t rootWindow(xcb_connection_t *connection)
 {
     return xcb::screenOf(connection, 0)->root;
@@ -39,8 +32,9 @@ void sendStartupMessage(xcb_connection_t *connection, const QByteArray &message)
     const xcb_window_t sender = xcb_generate_id(connection);
     xcb_create_window(connection, XCB_COPY_FROM_PARENT, sender, root, -100, -100, 1, 1, 0,
                       XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, 0, nullptr);
-    const xcb_atom_t begin = xcb::atom(connection, "_NET_STARTUP_INFO_BEGIN");
-    const xcb_atom_t more = xcb::atom(connection, "_NET_STARTUP_INFO");
+    const xcb::Atoms &atoms = xcb::applicationAtoms();
+    const xcb_atom_t begin = atoms[xcb::Atom::NetStartupInfoBegin];
+    const xcb_atom_t more = atoms[xcb::Atom::NetStartupInfo];
     const QByteArray text = message + '\0';
     for (qsizetype at = 0; at < text.size(); at += 20) {
         xcb_client_message_event_t event{};
@@ -64,7 +58,7 @@ void askToActivate(xcb_connection_t *connection, xcb_window_t window, xcb_timest
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = window;
-    event.type = xcb::atom(connection, "_NET_ACTIVE_WINDOW");
+    event.type = xcb::applicationAtoms()[xcb::Atom::NetActiveWindow];
     event.data.data32[0] = 1;
     event.data.data32[1] = time;
     xcb_send_event(connection, 0, rootWindow(connection),
@@ -116,14 +110,15 @@ private:
 void activateOnX11(xcb_connection_t *connection, QWidget *window, const QByteArray &startupId)
 {
     const auto id = xcb_window_t(window->winId());
-    const xcb_atom_t property = xcb::atom(connection, "_NET_STARTUP_ID");
+    const xcb::Atoms &atoms = xcb::applicationAtoms();
+    const xcb_atom_t property = atoms[xcb::Atom::NetStartupId];
     const quint32 time = LaunchNotice::timeOf(startupId);
     if (time == 0) {
         // Before the change, so that its notification is not missed.
         new ActivationAtServerTime(connection, window, property);
     }
     xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, property,
-                        xcb::atom(connection, "UTF8_STRING"), 8, std::uint32_t(startupId.size()),
+                        atoms[xcb::Atom::Utf8String], 8, std::uint32_t(startupId.size()),
                         startupId.constData());
     xcb_flush(connection);
     if (time != 0) {
@@ -139,7 +134,7 @@ void LaunchNotice::end() const
     if (startupId.isEmpty()) {
         return;
     }
-    if (xcb_connection_t *connection = x11Connection()) {
+    if (xcb_connection_t *connection = xcb::applicationConnection()) {
         sendStartupMessage(connection, removeMessage(startupId));
     }
 }
@@ -153,7 +148,7 @@ void LaunchNotice::activate(QWidget *window) const
     }
     window->activateWindow();
     if (!startupId.isEmpty()) {
-        if (xcb_connection_t *connection = x11Connection()) {
+        if (xcb_connection_t *connection = xcb::applicationConnection()) {
             activateOnX11(connection, window, startupId);
         }
     }

@@ -5,8 +5,6 @@
 
 #include "xcbhelpers.h"
 
-#include <QGuiApplication>
-
 #include <algorithm>
 #include <vector>
 
@@ -26,14 +24,14 @@ xcb_window_t supportingWindow(xcb_connection_t *connection, xcb_window_t window,
     return named.empty() ? xcb_window_t(XCB_WINDOW_NONE) : named.front();
 }
 
-WindowManagerFacts askX11(xcb_connection_t *connection)
+WindowManagerFacts askX11(xcb_connection_t *connection, const xcb::Atoms &atoms)
 {
     WindowManagerFacts facts;
     const xcb_screen_t *screen = xcb::screenOf(connection, 0);
     if (!screen) {
         return facts;
     }
-    const xcb_atom_t check = xcb::existingAtom(connection, "_NET_SUPPORTING_WM_CHECK");
+    const xcb_atom_t check = atoms[xcb::Atom::NetSupportingWmCheck];
     const xcb_window_t supporting = supportingWindow(connection, screen->root, check);
     // A property left by a window manager that has gone names a window that is gone too, or
     // one that does not name itself.
@@ -42,20 +40,18 @@ WindowManagerFacts askX11(xcb_connection_t *connection)
     if (!facts.announced) {
         return facts;
     }
-    const xcb_atom_t utf8 = xcb::existingAtom(connection, "UTF8_STRING");
-    if (const auto name =
-            xcb::readProperty(connection, supporting, xcb::existingAtom(connection, "_NET_WM_NAME"),
-                              utf8, kLongestNameRead)) {
+    if (const auto name = xcb::readProperty(connection, supporting, atoms[xcb::Atom::NetWmName],
+                                            atoms[xcb::Atom::Utf8String], kLongestNameRead)) {
         facts.name = QString::fromUtf8(name->bytes);
     }
-    const std::vector<std::uint32_t> supported = xcb::items32(xcb::readProperty(
-        connection, screen->root, xcb::existingAtom(connection, "_NET_SUPPORTED"), XCB_ATOM_ATOM));
+    const std::vector<std::uint32_t> supported = xcb::items32(
+        xcb::readProperty(connection, screen->root, atoms[xcb::Atom::NetSupported], XCB_ATOM_ATOM));
     const auto lists = [&supported](xcb_atom_t atom) {
         return atom != XCB_ATOM_NONE &&
                std::find(supported.begin(), supported.end(), atom) != supported.end();
     };
-    facts.keepsAbove = lists(xcb::existingAtom(connection, "_NET_WM_STATE")) &&
-                       lists(xcb::existingAtom(connection, "_NET_WM_STATE_ABOVE"));
+    facts.keepsAbove =
+        lists(atoms[xcb::Atom::NetWmState]) && lists(atoms[xcb::Atom::NetWmStateAbove]);
     return facts;
 }
 
@@ -63,11 +59,8 @@ WindowManagerFacts askX11(xcb_connection_t *connection)
 
 WindowManagerFacts windowManagerFacts()
 {
-    if (const auto *x11 =
-            qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr) {
-        if (xcb_connection_t *connection = x11->connection()) {
-            return askX11(connection);
-        }
+    if (xcb_connection_t *connection = xcb::applicationConnection()) {
+        return askX11(connection, xcb::applicationAtoms());
     }
     return {};
 }

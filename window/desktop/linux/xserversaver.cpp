@@ -5,19 +5,12 @@
 
 #include "xcbhelpers.h"
 
-#include <QGuiApplication>
-
 namespace dormivista {
 
 bool XServerSaver::open()
 {
-    const auto *x11 =
-        qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!x11 || !x11->connection()) {
-        return false;
-    }
-    m_x = x11->connection();
-    return true;
+    m_x = xcb::applicationConnection();
+    return m_x != nullptr;
 }
 
 int XServerSaver::resetIdle()
@@ -55,12 +48,8 @@ xcb_window_t xscreensaverWindow(xcb_connection_t *x, xcb_atom_t version)
 
 bool XServerSaver::deactivateXScreenSaver()
 {
-    // A server where no client ever named the version has no xscreensaver.
-    const xcb_atom_t version = xcb::existingAtom(m_x, "_SCREENSAVER_VERSION");
-    if (version == XCB_ATOM_NONE) {
-        return false;
-    }
-    const xcb_window_t window = xscreensaverWindow(m_x, version);
+    const xcb::Atoms &atoms = xcb::applicationAtoms();
+    const xcb_window_t window = xscreensaverWindow(m_x, atoms[xcb::Atom::ScreenSaverVersion]);
     if (window == XCB_WINDOW_NONE) {
         return false;
     }
@@ -68,8 +57,8 @@ bool XServerSaver::deactivateXScreenSaver()
     message.response_type = XCB_CLIENT_MESSAGE;
     message.format = 32;
     message.window = window;
-    message.type = xcb::atom(m_x, "SCREENSAVER");
-    message.data.data32[0] = xcb::atom(m_x, "DEACTIVATE");
+    message.type = atoms[xcb::Atom::ScreenSaver];
+    message.data.data32[0] = atoms[xcb::Atom::Deactivate];
     xcb_send_event(m_x, 0, window, XCB_EVENT_MASK_NO_EVENT,
                    reinterpret_cast<const char *>(&message));
     xcb_flush(m_x);

@@ -5,7 +5,6 @@
 
 #include "xcbhelpers.h"
 
-#include <QGuiApplication>
 #include <QScreen>
 #include <QWindow>
 
@@ -15,12 +14,6 @@
 namespace dormivista {
 
 namespace {
-
-xcb_connection_t *x11Connection()
-{
-    const auto *x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    return x11 ? x11->connection() : nullptr;
-}
 
 // The X screen the window is on: the one the display string names (":0.1" is the second), which
 // Qt opens its windows on, found by the window's root.
@@ -68,13 +61,13 @@ bool mayBringTheFrame(const QByteArray &eventType, void *message)
 // figures (_NET_FRAME_EXTENTS) are exact.
 std::optional<QSize> exactDeviceFrameSize(const QWindow *window, QSize client)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = xcb::applicationConnection();
     if (!connection) {
         return std::nullopt;
     }
     const std::vector<std::uint32_t> extents = xcb::items32(xcb::readProperty(
         connection, xcb_window_t(window->winId()),
-        xcb::existingAtom(connection, "_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 16));
+        xcb::applicationAtoms()[xcb::Atom::NetFrameExtents], XCB_ATOM_CARDINAL, 16));
     if (extents.size() == 4 && extents[0] + extents[1] <= std::uint32_t(client.width()) &&
         extents[2] + extents[3] <= std::uint32_t(client.height())) {
         return QSize(client.width() + int(extents[0] + extents[1]),
@@ -87,7 +80,7 @@ std::optional<QSize> exactDeviceFrameSize(const QWindow *window, QSize client)
 // screen's size the server gives exactly.
 std::optional<QRect> exactDeviceVirtualScreen(const QWindow *window, const QScreen *primary)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = xcb::applicationConnection();
     if (!connection || !window->handle() || primary->virtualSiblings().size() != 1) {
         return std::nullopt;
     }
@@ -105,7 +98,7 @@ std::optional<QRect> exactDeviceVirtualScreen(const QWindow *window, const QScre
 // place from the window manager's ConfigureNotify as from any move.
 bool placeFrameExactly(const QWindow *window, QPoint deviceCorner)
 {
-    xcb_connection_t *connection = x11Connection();
+    xcb_connection_t *connection = xcb::applicationConnection();
     if (!connection || !window->handle()) {
         return false;
     }

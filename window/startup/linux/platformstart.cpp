@@ -4,6 +4,7 @@
 #include "platformstart.h"
 
 #include "runtimefolder.h"
+#include "startup.h"
 #include "xscreenfacts.h"
 
 #include <fcntl.h>
@@ -28,7 +29,7 @@ SessionBus findSessionBus()
 
 void prepareTheSession(const std::string &)
 {
-    giveQtASoundRuntimeFolder();
+    handToQt({.runtimeFolder = soundRuntimeFolderForQt()});
 }
 
 bool takesTheSystemsFaces()

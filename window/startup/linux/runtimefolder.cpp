@@ -68,26 +68,24 @@ void removeRuntimeFolder()
     }
 }
 
-void giveQtASoundRuntimeFolder()
+std::optional<QByteArray> soundRuntimeFolderForQt()
 {
     if (soundRuntimeFolder(qgetenv("XDG_RUNTIME_DIR"))) {
-        return;
+        return std::nullopt;
     }
     const QByteArray temp = QFile::encodeName(QDir::tempPath());
     const struct passwd *user = ::getpwuid(::geteuid());
     if (user && user->pw_name) {
         const QByteArray fallback = temp + "/runtime-" + user->pw_name;
         if (soundRuntimeFolder(fallback)) {
-            qputenv("XDG_RUNTIME_DIR", fallback);
-            return;
+            return fallback;
         }
     }
     QByteArray pattern = temp + "/dormivista-runtime-XXXXXX";
     if (size_t(pattern.size()) >= sizeof g_runtimeFolder || !::mkdtemp(pattern.data())) {
-        return; // Qt cannot make one there either
+        return std::nullopt; // Qt cannot make one there either
     }
     std::memcpy(g_runtimeFolder, pattern.constData(), size_t(pattern.size()) + 1);
-    qputenv("XDG_RUNTIME_DIR", pattern);
     std::atexit(removeRuntimeFolder);
     for (const int signal : kEndingSignals) {
         struct sigaction previous
@@ -102,6 +100,7 @@ void giveQtASoundRuntimeFolder()
             ::sigaction(signal, &action, nullptr);
         }
     }
+    return pattern;
 }
 
 } // namespace dormivista

@@ -3,6 +3,10 @@
 
 #pragma once
 
+#include <QByteArray>
+
+#include <optional>
+
 namespace dormivista {
 
 // The runtime folder. Qt looks into it once as it starts (for flatpak-info). Where
@@ -16,9 +20,11 @@ namespace dormivista {
 // process as before, so the shell sees the same 128 + n), and its own one-line failures.
 // Only an empty folder is removed (rmdir), and only the one made here.
 //
-// Call giveQtASoundRuntimeFolder() before the application is made; removeRuntimeFolder() at
-// any end the program takes itself (it is safe to call more than once).
-void giveQtASoundRuntimeFolder();
+// Call soundRuntimeFolderForQt() before the application is made, and hand Qt the folder it
+// gives (XDG_RUNTIME_DIR, handToQt()); nothing where the session's own is sound or no folder
+// could be made. removeRuntimeFolder() at any end the program takes itself (it is safe to
+// call more than once).
+std::optional<QByteArray> soundRuntimeFolderForQt();
 void removeRuntimeFolder();
 
 } // namespace dormivista

@@ -17,8 +17,9 @@ namespace {
 // The work area of the first desktop, as EWMH window managers publish it.
 std::optional<QRect> workAreaOf(xcb_connection_t *connection, xcb_window_t root)
 {
-    const std::vector<std::uint32_t> values = xcb::items32(xcb::readProperty(
-        connection, root, xcb::existingAtom(connection, "_NET_WORKAREA"), XCB_ATOM_CARDINAL, 16));
+    const xcb::Atoms atoms(connection);
+    const std::vector<std::uint32_t> values = xcb::items32(
+        xcb::readProperty(connection, root, atoms[xcb::Atom::NetWorkarea], XCB_ATOM_CARDINAL, 16));
     if (values.size() < 4) {
         return std::nullopt;
     }

@@ -2,6 +2,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 
 #include "platformstart.h"
+#include "startup.h"
 
 #include "translation.h"
 
@@ -53,7 +54,7 @@ SessionBus findSessionBus()
 void prepareTheSession(const std::string &platformsAsked)
 {
     if (platformsAsked.empty()) {
-        qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+        handToQt({.platform = QByteArray("windows:fontengine=freetype")});
     }
 }
 
