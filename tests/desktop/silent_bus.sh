@@ -218,7 +218,11 @@ done
 start_bus unforked "unix:path=$out/unforked.sock" || fail "the bus daemon did not start"
 kill -STOP "$bus_pid"
 began=$(now_ms)
-launch unforked "$bus_address" LD_PRELOAD="$forkrefused"
+# The sanitizer build's run-time must come first among the preloaded libraries.
+preload=$forkrefused
+sanitizer=$(ldd "$program" 2>/dev/null | awk '/libasan\.so/ { print $3; exit }')
+[[ -n $sanitizer ]] && preload=$sanitizer:$forkrefused
+launch unforked "$bus_address" LD_PRELOAD="$preload"
 program_pid=$launched
 if window=$(find_window 12 "$program_pid"); then
     echo "probe unforked: start to window $(($(now_ms) - began)) ms"

@@ -72,6 +72,8 @@ int main(int argc, char **argv)
         if (::poll(watched.data(), watched.size(), -1) < 0) {
             continue;
         }
+        // A connection accepted below has no entries in this round's list.
+        const std::size_t polled = pairs.size();
         if (watched[0].revents & POLLIN) {
             const int client = ::accept(listener, nullptr, nullptr);
             int bus = -1;
@@ -89,7 +91,8 @@ int main(int argc, char **argv)
             std::fflush(stdout);
         }
         std::size_t at = 1;
-        for (Pair &pair : pairs) {
+        for (std::size_t index = 0; index < polled; ++index) {
+            Pair &pair = pairs[index];
             if (pair.bus < 0) {
                 continue;
             }
