@@ -59,14 +59,10 @@ launch() {
     launched=$!
     pids+=("$launched")
 }
-map_state() { DISPLAY=$X_DISPLAY xwininfo -id "$1" | sed -n 's/.*Map State: *//p'; }
-wait_for() { wait_until "$@"; } # wait_for SECONDS COMMAND...: until the command succeeds
-viewable() { [[ $(map_state "$1") == IsViewable ]]; }
 unmapped() { [[ $(map_state "$1") == IsUnMapped ]]; }
 active() { [[ $(DISPLAY=$X_DISPLAY xdotool getactivewindow 2>/dev/null) == "$1" ]]; }
 windows() { DISPLAY=$X_DISPLAY xdotool search --onlyvisible --class '^Dormivista$' 2>/dev/null | wc -l; }
 two_windows() { [[ $(windows) -eq 2 ]]; }
-shot() { DISPLAY=$X_DISPLAY import -silent -window "$1" rgb:- | md5sum; }
 not_minimised() { ! DISPLAY=$X_DISPLAY xprop -id "$1" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
 # The window stands above every other managed window, as the window manager stacks them.
 on_top() {
@@ -76,10 +72,10 @@ on_top() {
 }
 # The first window is back from a start that handed over: un-minimised, on top and active.
 is_back() {
-    check "$2: the first window is back" wait_for 10 viewable "$1"
-    check "$2: the first window is not minimised" wait_for 10 not_minimised "$1"
-    check "$2: the first window is on top" wait_for 10 on_top "$1"
-    check "$2: the first window is the active one" wait_for 10 active "$1"
+    check "$2: the first window is back" wait_until 10 viewable "$1"
+    check "$2: the first window is not minimised" wait_until 10 not_minimised "$1"
+    check "$2: the first window is on top" wait_until 10 on_top "$1"
+    check "$2: the first window is the active one" wait_until 10 active "$1"
 }
 removed() { grep -qx "remove: ID=dormivista-test-$1" "$out/startup.log"; }
 
@@ -92,7 +88,7 @@ point_at "$window" "$BUTTON3_X" "$BUTTON3_Y"
 DISPLAY=$X_DISPLAY xdotool click 1
 sleep 0.5
 DISPLAY=$X_DISPLAY xdotool windowminimize --sync "$window"
-check "the first window is minimised" wait_for 10 unmapped "$window"
+check "the first window is minimised" wait_until 10 unmapped "$window"
 
 # Every call that creates, changes or removes a name in the file system, when it succeeds.
 calls=open,openat,openat2,creat,truncate,mkdir,mkdirat,rename,renameat,renameat2,link,linkat
@@ -114,17 +110,7 @@ check "the second start writes nothing to the file system ($(writes | head -3))"
 is_back "$window" "the second start"
 check "the first program still runs" kill -0 "$first"
 check "the first start ended its launcher's notification when its window came" removed first
-# Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
-still_drawing() {
-    local a
-    a=$(shot "$window")
-    wait_until 6 drawn_since
-}
-drawn_since() { # drawn_since: a shot 0.3 s on differs from the one in $a
-    sleep 0.3
-    [[ $a != "$(shot "$window")" ]]
-}
-check "the first window's exercise still runs" still_drawing
+check "the first window's exercise still runs" still_drawing "$window" 6
 
 # Another window that stays on top covers the first and takes the focus.
 DISPLAY=$X_DISPLAY xmessage -name cover -geometry 1200x900+0+0 cover &
@@ -132,12 +118,12 @@ cover=$!
 pids+=("$cover")
 cover_window() { DISPLAY=$X_DISPLAY xdotool search --onlyvisible --classname '^cover$' 2>/dev/null | head -1; }
 has_cover() { [[ -n $(cover_window) ]]; }
-check "the cover window is there" wait_for 10 has_cover
+check "the cover window is there" wait_until 10 has_cover
 covering=$(cover_window)
 DISPLAY=$X_DISPLAY wmctrl -i -r "$covering" -b add,above
 DISPLAY=$X_DISPLAY xdotool windowactivate --sync "$covering"
-check "the cover window is on top" wait_for 10 on_top "$covering"
-check "the cover window is active" wait_for 10 active "$covering"
+check "the cover window is on top" wait_until 10 on_top "$covering"
+check "the cover window is active" wait_until 10 active "$covering"
 launch third-start "unix:path=$bus_socket"
 wait_exit "$launched" 30
 check "the third start exits with 0 (got $rc)" test "$rc" == 0
@@ -185,14 +171,15 @@ hold() {
         "$@" >"$out/holder-$1.out" 2>&1 &
     holder=$!
     pids+=("$holder")
-    wait_for 10 grep -qs holding "$out/holder-$1.out"
+    wait_until 10 grep -qs holding "$out/holder-$1.out"
 }
 hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
     hold "$1" "$2" || { fail "$1: the name holder did not start"; return; }
-    local began=$EPOCHREALTIME
+    local began
+    began=$(now_ms)
     launch "held-$1" "unix:path=$bus_socket"
     wait_exit "$launched" 30
-    check "held by a program that is $1: exit $3 (got $rc, after $(( (${EPOCHREALTIME/./} - ${began/./}) / 1000 )) ms)" \
+    check "held by a program that is $1: exit $3 (got $rc, after $(($(now_ms) - began)) ms)" \
         test "$rc" == "$3"
     check "held by a program that is $1: one line ($(head -c 300 "$out/held-$1.err"))" \
         test "$(wc -l <"$out/held-$1.err")" -eq 1
@@ -212,7 +199,7 @@ one=$launched
 find_window 60 "$one" >/dev/null || fail "the first window without a bus did not appear"
 launch alone2
 two=$launched
-check "without a bus two windows open" wait_for 30 two_windows
+check "without a bus two windows open" wait_until 30 two_windows
 check "without a bus both programs run" kill -0 "$one" "$two"
 kill "$one" "$two"
 wait "$one" "$two" 2>/dev/null
@@ -231,7 +218,7 @@ if window=$(find_window 60 "$first"); then
     DISPLAY=$X_DISPLAY xmessage -name cover -geometry 1200x900+0+0 cover &
     cover=$!
     pids+=("$cover")
-    check "without a window manager: the cover window is there" wait_for 10 has_cover
+    check "without a window manager: the cover window is there" wait_until 10 has_cover
     covering=$(cover_window)
     # The stacking order of the root window's children, the top one first.
     above() { # above UPPER LOWER
@@ -247,9 +234,9 @@ if window=$(find_window 60 "$first"); then
     check "without a window manager: it says so in one line ($(head -c 200 "$out/bare-second.err"))" \
         test "$(wc -l <"$out/bare-second.err")" -eq 1
     check "without a window manager: the first window comes above the cover" \
-        wait_for 10 above "$window" "$covering"
+        wait_until 10 above "$window" "$covering"
     asked() { grep -q "^active: $(printf '0x%x' "$window") " "$out/startup-bare.log"; }
-    check "an activation of the first window was asked for" wait_for 10 asked
+    check "an activation of the first window was asked for" wait_until 10 asked
     check "it was asked at the X server's time, not at 0 ($(grep '^active:' "$out/startup-bare.log"))" \
         test -z "$(grep "^active: $(printf '0x%x' "$window") .*time=0$" "$out/startup-bare.log")"
     kill "$cover"
