@@ -24,6 +24,14 @@
 #   client_origin WINDOW             prints the client area's top-left corner on the screen: X Y
 #   point_at WINDOW X Y              the pointer onto a point of the window's client area
 #   rss_kb PID                       a process's resident set in kB
+#   now_us / now_ms                  wall time in microseconds / milliseconds
+#   map_state WINDOW                 prints the window's map state (IsViewable, IsUnMapped...),
+#                                    nothing once it is gone
+#   viewable WINDOW [PID]            holds while the window is viewable; gives up at once
+#                                    (WAIT_NEVER) when the process PID is given and has ended
+#   shot WINDOW                      prints a checksum of the window's pixels
+#   still_drawing WINDOW [SECONDS]   holds once the window's pixels change within the seconds
+#                                    (8 unless told): its exercise still draws
 
 # The caller's desktop stays out of every test that starts the real program: its display, its
 # Wayland session, its Qt platform and its scale settings would otherwise reach the program
@@ -74,6 +82,7 @@ xdotool() { timeout 30 xdotool "$@"; }
 
 # Microseconds of wall time; the separator of EPOCHREALTIME follows the locale.
 now_us() { echo "${EPOCHREALTIME//[!0-9]/}"; }
+now_ms() { echo $(($(now_us) / 1000)); }
 
 # Runs COMMAND every 50 ms until it succeeds, for at most SECONDS of wall time (a fraction
 # allowed), however long each try takes on a busy machine. A command that returns WAIT_NEVER
@@ -312,3 +321,19 @@ rss_kb() {
     done 2>/dev/null <"/proc/$1/status"
     return 1
 }
+
+# What a window shows.
+map_state() { DISPLAY=$X_DISPLAY xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: *//p'; }
+viewable() {
+    [[ $(map_state "$1") == IsViewable ]] && return 0
+    [[ -n ${2:-} ]] && ! kill -0 "$2" 2>/dev/null && return "$WAIT_NEVER"
+    return 1
+}
+shot() { DISPLAY=$X_DISPLAY import -silent -window "$1" rgb:- 2>/dev/null | md5sum; }
+# Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
+still_drawing() {
+    local earlier
+    earlier=$(shot "$1")
+    wait_until "${2:-8}" drawn_since "$1" "$earlier"
+}
+drawn_since() { [[ $(shot "$1") != "$2" ]]; } # drawn_since WINDOW EARLIER_SHOT

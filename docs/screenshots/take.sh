@@ -43,7 +43,7 @@ read -r left right top bottom < <(xprop -id "$window" _NET_FRAME_EXTENTS |
 x=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left X: *//p')
 y=$(xwininfo -id "$window" | sed -n 's/.*Absolute upper-left Y: *//p')
 frame=$(($(scaled "$FORM1_WIDTH") + left + right))x$(($(scaled "$FORM1_HEIGHT") + top + bottom))+$((x - left))+$((y - top))
-shot() { import -window root -crop "$frame" +repage "$1"; }
+take_shot() { import -window root -crop "$frame" +repage "$1"; }
 # Pure red and blue pixels of a picture.
 stimulus() {
     convert "$1" -fill black +opaque '#ff0000' -fill white -opaque '#ff0000' "$scratch/r.png"
@@ -52,10 +52,10 @@ stimulus() {
         -format '%[fx:round(mean*w*h)]' info:
 }
 
-shot "$here/idle$suffix.png"
+take_shot "$here/idle$suffix.png"
 xdotool mousemove $((x + $(scaled "$TAB2_X"))) $((y + $(scaled "$TAB2_Y"))) click 1
 sleep 0.3
-shot "$here/help$suffix.png"
+take_shot "$here/help$suffix.png"
 xdotool mousemove $((x + $(scaled "$TAB1_X"))) $((y + $(scaled "$TAB1_Y"))) click 1
 sleep 0.3
 xdotool mousemove $((x + $(scaled "$BUTTON3_X"))) $((y + $(scaled "$BUTTON3_Y"))) click 1
@@ -63,7 +63,7 @@ xdotool mousemove $((x + $(scaled "$BUTTON3_X"))) $((y + $(scaled "$BUTTON3_Y"))
 best=0
 for i in $(seq 12); do
     sleep 0.11
-    shot "$scratch/tick-$i.png"
+    take_shot "$scratch/tick-$i.png"
     count=$(stimulus "$scratch/tick-$i.png")
     if ((count > best)); then best=$count; cp "$scratch/tick-$i.png" "$here/stimulus$suffix.png"; fi
 done

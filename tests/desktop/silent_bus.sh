@@ -39,12 +39,6 @@ cleanup() {
 trap cleanup EXIT
 start_x "$out" with-wm || exit 1
 
-now_ms() { local t=${EPOCHREALTIME/./}; echo $((t / 1000)); }
-map_state() { DISPLAY=$X_DISPLAY xwininfo -id "$1" 2>/dev/null | sed -n 's/.*Map State: *//p'; }
-shot() { DISPLAY=$X_DISPLAY import -silent -window "$1" rgb:- | md5sum; }
-# Frames change every tick; a sanitizer build on busy cores may need a few tries to show two.
-frame_changed() { [[ $(shot "$1") != "$2" ]]; } # frame_changed WINDOW EARLIER_SHOT
-still_drawing() { wait_until 8 frame_changed "$1" "$(shot "$1")"; }
 # start_bus NAME LISTEN_ADDRESS: a bus daemon; sets bus_pid and bus_address.
 start_bus() {
     dbus-daemon --session --nofork --address="$2" --print-address=1 \

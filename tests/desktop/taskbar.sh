@@ -43,7 +43,6 @@ updates() {
         END { if (n) print uri, progress, visible }' "$out/monitor.txt"
 }
 count() { updates | wc -l; }
-wait_for() { wait_until "$@"; } # wait_for SECONDS COMMAND...: until the command succeeds
 shown_twice() { [[ $(updates | awk '$3 == "true"' | wc -l) -ge 2 ]]; }
 hidden_last() { [[ $(updates | tail -1 | cut -d' ' -f3) == false ]]; }
 # The listener's match is in place once the bus has answered it: a message of our own shows it.
@@ -52,7 +51,7 @@ listening() {
         com.canonical.Unity.LauncherEntry.Update string:check 2>/dev/null
     grep -qs 'path=/check' "$out/monitor.txt"
 }
-wait_for 10 listening || { fail "the listener did not start"; cat "$out/monitor.txt"; exit 1; }
+wait_until 10 listening || { fail "the listener did not start"; cat "$out/monitor.txt"; exit 1; }
 : >"$out/monitor.txt"
 
 env -u DBUS_SESSION_BUS_ADDRESS DISPLAY="$X_DISPLAY" XDG_RUNTIME_DIR="$out/runtime" \
@@ -66,7 +65,7 @@ check "nothing before the start ($(count) messages)" test "$(count)" -eq 0
 DISPLAY=$X_DISPLAY xdotool windowfocus --sync "$window"
 point_at "$window" "$BUTTON3_X" "$BUTTON3_Y"
 DISPLAY=$X_DISPLAY xdotool click 1
-check "from the start click, the progress shown twice within 5 s" wait_for 5 shown_twice
+check "from the start click, the progress shown twice within 5 s" wait_until 5 shown_twice
 check "every message is the program's entry ($(updates | cut -d' ' -f1 | sort -u | tr '\n' ' '))" \
     test -z "$(updates | awk -v uri="$app_uri" '$1 != uri')"
 check "the share rises from 0 ($(updates | cut -d' ' -f2 | tr '\n' ' '))" \
@@ -77,7 +76,7 @@ wait_exit "$pid" 20
 [[ $rc == running ]] && kill "$pid" 2>/dev/null
 pid=
 check "Esc ends the program with 0 (got $rc)" test "$rc" == 0
-check "after Esc the last message hides the progress ($(updates | tail -1))" wait_for 5 hidden_last
+check "after Esc the last message hides the progress ($(updates | tail -1))" wait_until 5 hidden_last
 check "one message hides it, and it is the last ($(updates | awk '$3 == "false"' | wc -l))" \
     test "$(updates | awk '$3 == "false"' | wc -l)" -eq 1
 check "the program wrote nothing to stderr ($(head -c 200 "$out/program.err"))" \

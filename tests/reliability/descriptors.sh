@@ -58,7 +58,7 @@ one_run() { # one_run WHAT ADDRESS|unset
         return
     fi
     DISPLAY=$X_DISPLAY xdotool windowfocus --sync "$window"
-    before=$(picture "$window")
+    before=$(shot "$window")
     point_at "$window" "$BUTTON3_X" "$BUTTON3_Y"
     DISPLAY=$X_DISPLAY xdotool click 1
     # The exercise runs once the window shows something else than before the click; by then
@@ -84,8 +84,7 @@ one_run() { # one_run WHAT ADDRESS|unset
     DISPLAY=$X_DISPLAY xdotool mousemove 0 0
 }
 
-picture() { DISPLAY=$X_DISPLAY import -silent -window "$1" rgb:- 2>/dev/null | md5sum; }
-changed() { [[ $(picture "$1") != "$before" ]]; }
+changed() { [[ $(shot "$1") != "$before" ]]; }
 
 one_run "a bus that answers" "unix:path=$out/bus"
 one_run "a bus that never answers" "unix:path=$out/silent-bus"

@@ -463,7 +463,7 @@ case_window() {
     start_program
     wait_centred || fail "without Qt's options: the window is placed"
     sleep 0.3
-    plain=$(window_picture)
+    plain=$(shot "$window")
     end_with alt+F4 "without Qt's options"
     check "without Qt's options: closing exits with 0 (got $rc)" test "$rc" = 0
     printf 'QTabBar { background: red; } QWidget { color: red; }\n' >"$out/red.qss"
@@ -473,7 +473,7 @@ case_window() {
     placed=$?
     sleep 0.3
     check "Qt's options: the window is centred as before" test "$placed" -eq 0
-    check "Qt's options: the window looks as without them" test "$(window_picture)" = "$plain"
+    check "Qt's options: the window looks as without them" test "$(shot "$window")" = "$plain"
     check "Qt's options: the title is still Dormivista" titled
     end_with alt+F4 "Qt's options"
     check "Qt's options: closing exits with 0 (got $rc)" test "$rc" = 0
@@ -521,7 +521,7 @@ case_window() {
     # centred by its frame then.
     stop_wm
     start_program
-    wait_until 5 viewable || fail "unframed, the window is shown"
+    wait_until 5 viewable "$window" "$program_pid" || fail "unframed, the window is shown"
     sleep 0.3
     start_wm "$out" || fail "openbox starts again"
     wait_centred
@@ -529,12 +529,6 @@ case_window() {
     check "framed later, the frame is centred (client at $x,$y)" test "$placed" -eq 0
     end_with alt+F4 "framed later"
     check "framed later, closing exits with 0 (got $rc)" test "$rc" = 0
-}
-window_picture() { import -silent -window "$window" rgb:- | md5sum; }
-viewable() {
-    xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && return 0
-    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
-    return 1
 }
 
 case_scales() {

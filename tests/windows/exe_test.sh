@@ -358,7 +358,7 @@ case_second() {
         if [[ $round == running ]]; then
             # A window the idle round's handover did not bring back is brought back here, so
             # that this round's checks stand on their own.
-            viewable "$first" || xdotool windowactivate "$first_window" 2>>"$out/xdotool.log"
+            viewable "$window" "$first" || xdotool windowactivate "$first_window" 2>>"$out/xdotool.log"
             # openbox draws the way back from the taskbar with the frame growing around the
             # window, which takes no click until it has its size.
             wait_until 15 unfolded "$first" || fail "running: openbox gives the window its frame back"
@@ -389,9 +389,9 @@ case_second() {
             kill -9 "$second" 2>/dev/null
             wait "$second" 2>/dev/null
         fi
-        wait_until 15 viewable "$first"
+        wait_until 15 viewable "$window" "$first"
         check "$round: the first program runs on, its window brought back from the taskbar" \
-            viewable "$first"
+            viewable "$window" "$first"
         echo "TIME: the $round handover took $(took "$checked") ms"
     done
     started=$first
@@ -414,11 +414,6 @@ unfolded() { # unfolded PID
 }
 hidden() { # hidden PID
     xwininfo -id "$window" 2>/dev/null | grep -q 'IsUnMapped' && return 0
-    kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
-    return 1
-}
-viewable() { # viewable PID
-    xwininfo -id "$window" 2>/dev/null | grep -q 'IsViewable' && return 0
     kill -0 "$1" 2>/dev/null || return "$WAIT_NEVER"
     return 1
 }
