@@ -169,17 +169,20 @@ start_bus behind "unix:path=$out/behind.sock" || fail "the bus daemon behind the
 stall_cases=("answers the probe only|1||"
     "answers the probe only, accessibility bridge on|1||QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1"
     "stops when asked for the screen reader's bus|2|org.a11y.Bus|")
+# A socket's path has room for 107 bytes: the sockets have short names, whatever the folder.
+stall=0
 for row in "${stall_cases[@]}"; do
     IFS='|' read -r name answered word extra <<<"$row"
     tag=${name//[^A-Za-z0-9]/-}
-    "$stallbus" "$out/$tag.sock" "$out/behind.sock" "$answered" ${word:+"$word"} \
+    stall=$((stall + 1))
+    "$stallbus" "$out/stall$stall.sock" "$out/behind.sock" "$answered" ${word:+"$word"} \
         >"$out/$tag.stallbus" 2>&1 &
     stand_in=$!
     pids+=("$stand_in")
     wait_until 10 grep -qs listening "$out/$tag.stallbus" || { fail "$name: the stand-in did not start"; continue; }
     began=$(now_ms)
     # shellcheck disable=SC2086 # the row's environment, one word or none
-    launch "$tag" "unix:path=$out/$tag.sock" $extra
+    launch "$tag" "unix:path=$out/stall$stall.sock" $extra
     program_pid=$launched
     runs_past "$name" silent "$began"
     check "$name: the probe's connection was answered" \
@@ -197,7 +200,8 @@ done
 for delay in 0.010 0.020 0.030; do
     name="daemon stopped ${delay#0.0} ms after the start"
     tag=${name//[^A-Za-z0-9]/-}
-    start_bus "$tag" "unix:path=$out/$tag.sock" || { fail "$name: the bus daemon did not start"; continue; }
+    start_bus "$tag" "unix:path=$out/stopped${delay#0.0}.sock" ||
+        { fail "$name: the bus daemon did not start"; continue; }
     began=$(now_ms)
     launch "$tag" "$bus_address" QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1
     program_pid=$launched
