@@ -88,7 +88,8 @@ std::unique_ptr<Proxy> proxyUntil(const QString &service, const QString &path,
     return proxy;
 }
 
-// The reply to the call, or nothing where none came before the deadline.
+// The reply to the call, of the types its interface gives, or nothing where none came before
+// the deadline.
 template <typename... Types>
 std::optional<QDBusPendingReply<Types...>> answerUntil(const QDBusPendingReply<Types...> &call,
                                                        const QDeadlineTimer &deadline)
@@ -121,7 +122,7 @@ enum class NameRequest
 NameRequest requestName(QDBusConnection &bus, const QString &name)
 {
     const QDeadlineTimer deadline(SingleInstance::kNameBoundMs, Qt::PreciseTimer);
-    const std::optional<QDBusPendingReply<uint>> answer = answerUntil(
+    const auto answer = answerUntil(
         busDriver(bus, deadline)->RequestName(name, DBUS_NAME_FLAG_DO_NOT_QUEUE), deadline);
     if (!answer) {
         return NameRequest::NoAnswer;
@@ -204,8 +205,7 @@ SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId, c
     }
     const QDeadlineTimer deadline(kAnswerTimeoutMs, Qt::PreciseTimer);
     // The holder is called by its unique name, which the bus starts no service for.
-    const std::optional<QDBusPendingReply<QString>> owner =
-        answerUntil(busDriver(bus, deadline)->GetNameOwner(appId), deadline);
+    const auto owner = answerUntil(busDriver(bus, deadline)->GetNameOwner(appId), deadline);
     std::optional<QDBusPendingReply<>> answer;
     if (owner && owner->isError()) {
         // A name without an owner is answered as a call to it is, with an error.
@@ -229,7 +229,7 @@ SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId, c
         return Asked{Answer::NotForward, answer->error().message()};
     }
     const QDeadlineTimer asking(kAnswerTimeoutMs, Qt::PreciseTimer);
-    const std::optional<QDBusPendingReply<QDBusVariant>> running = answerUntil(
+    const auto running = answerUntil(
         proxyUntil<OrgFreedesktopDBusPropertiesInterface>(owner->value(), path, bus, asking)
             ->Get(kExerciseInterface, QStringLiteral("Running")),
         asking);
