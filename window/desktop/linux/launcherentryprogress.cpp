@@ -3,9 +3,9 @@
 
 #include "launcherentryprogress.h"
 
+#include "launcherentryadaptor.h"
 #include "sessionbusconnection.h"
 
-#include <QDBusMessage>
 #include <QGuiApplication>
 #include <QWidget>
 
@@ -13,15 +13,9 @@
 
 namespace dormivista {
 
-namespace {
-
-const QString kInterface = QStringLiteral("com.canonical.Unity.LauncherEntry");
-
-} // namespace
-
 LauncherEntryProgress::LauncherEntryProgress(const QDBusConnection &bus, const QString &desktopId,
                                              QObject *parent)
-    : TaskbarProgress(parent), m_bus(bus),
+    : TaskbarProgress(parent), m_bus(bus), m_adaptor(new LauncherEntryAdaptor(this)),
       m_appUri(QStringLiteral("application://") + desktopId + QStringLiteral(".desktop")),
       m_path(objectPath(m_appUri))
 {}
@@ -51,11 +45,10 @@ void LauncherEntryProgress::show()
 {
     if (!m_registered) {
         // The object is there for a dock's Query from the first message on.
-        m_registered = m_bus.registerObject(m_path, this, QDBusConnection::ExportScriptableSlots);
+        m_registered = m_bus.registerObject(m_path, this, QDBusConnection::ExportAdaptors);
     }
-    QDBusMessage update = QDBusMessage::createSignal(m_path, kInterface, QStringLiteral("Update"));
-    update << m_appUri << properties();
-    m_bus.send(update);
+    // The adaptor's signal goes out from the object's path on every connection it is on.
+    emit m_adaptor->Update(m_appUri, properties());
 }
 
 // Where the application names its desktop entry and the session bus answered at start.

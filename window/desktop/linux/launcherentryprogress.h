@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class LauncherEntryAdaptor;
+
 namespace dormivista {
 
 // The progress as com.canonical.Unity.LauncherEntry has it (KDE Plasma's task manager,
@@ -20,7 +22,6 @@ namespace dormivista {
 class LauncherEntryProgress : public TaskbarProgress
 {
     Q_OBJECT
-    Q_CLASSINFO("D-Bus Interface", "com.canonical.Unity.LauncherEntry")
 public:
     // Speaks for the desktop entry `desktopId` (its file's name without ".desktop") on `bus`,
     // a connection to a session bus that answers.
@@ -31,9 +32,8 @@ public:
     // an application's entry finds this one.
     static QString objectPath(const QString &appUri);
 
-public slots:
     // com.canonical.Unity.LauncherEntry.Query: the properties as they stand.
-    Q_SCRIPTABLE QVariantMap Query() const;
+    QVariantMap Query() const;
 
 protected:
     void show() override;
@@ -42,6 +42,7 @@ private:
     QVariantMap properties() const;
 
     QDBusConnection m_bus;
+    LauncherEntryAdaptor *m_adaptor;
     QString m_appUri;
     QString m_path;
     bool m_registered = false;

@@ -5,10 +5,10 @@
 
 #include "say.h"
 
+#include "busdriver.h"
 #include "callwait.h"
 
 #include <QAccessible>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDeadlineTimer>
 
@@ -130,12 +130,11 @@ template <typename Step> std::optional<bool> withinBound(const QDeadlineTimer &b
 // waits for without end.
 bool stillAnswers(const QDBusConnection &connection, const QDeadlineTimer &deadline)
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        QStringLiteral(DBUS_SERVICE_DBUS), QStringLiteral(DBUS_PATH_DBUS),
-        QStringLiteral(DBUS_INTERFACE_DBUS), QStringLiteral("NameHasOwner"));
-    ask << QStringLiteral("org.a11y.Bus");
-    QDBusPendingCallWatcher watcher(
-        connection.asyncCall(ask, int(deadline.remainingTime()) + SessionBus::kAnswerBoundMs));
+    // The bus's own service is never looked up by Qt and never started.
+    OrgFreedesktopDBusInterface driver(QStringLiteral(DBUS_SERVICE_DBUS),
+                                       QStringLiteral(DBUS_PATH_DBUS), connection);
+    driver.setTimeout(int(deadline.remainingTime()) + SessionBus::kAnswerBoundMs);
+    QDBusPendingCallWatcher watcher(driver.NameHasOwner(QStringLiteral("org.a11y.Bus")));
     return waitForCall(&watcher, deadline);
 }
 

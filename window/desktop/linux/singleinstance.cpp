@@ -6,17 +6,23 @@
 #include "say.h"
 #include "translation.h"
 
+#include "application.h"
+#include "busdriver.h"
 #include "callwait.h"
+#include "properties.h"
 #include "sessionbusconnection.h"
 
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
 #include <QVariantMap>
+
+#include <memory>
+#include <optional>
 
 #include <dbus/dbus-shared.h>
 
@@ -62,7 +68,6 @@ private:
     const SingleInstance *m_owner;
 };
 
-const QString kInterface = QStringLiteral("org.freedesktop.Application");
 const QString kExerciseInterface = QStringLiteral("org.dormivista.Dormivista.Exercise");
 
 // The object path of an application id, as org.freedesktop.Application has it.
@@ -71,18 +76,37 @@ QString objectPath(const QString &appId)
     return QLatin1Char('/') + QString(appId).replace(QLatin1Char('.'), QLatin1Char('/'));
 }
 
-// The reply to the call, or nothing where none came before the deadline. The call's own
-// timeout lies past the deadline, so that the deadline, a precise timer, decides.
-std::optional<QDBusMessage> callUntil(QDBusConnection &bus, const QDBusMessage &call,
-                                      const QDeadlineTimer &deadline)
+// A proxy whose calls time out past the deadline, so that the deadline, a precise timer, decides.
+// Made on the bus's own service or on a unique name, it is not looked up by Qt as it is made,
+// and its calls start no service.
+template <typename Proxy>
+std::unique_ptr<Proxy> proxyUntil(const QString &service, const QString &path,
+                                  const QDBusConnection &bus, const QDeadlineTimer &deadline)
 {
-    QDBusPendingCallWatcher watcher(
-        bus.asyncCall(call, int(deadline.remainingTime()) + SingleInstance::kAnswerTimeoutMs));
+    auto proxy = std::make_unique<Proxy>(service, path, bus);
+    proxy->setTimeout(int(deadline.remainingTime()) + SingleInstance::kAnswerTimeoutMs);
+    return proxy;
+}
+
+// The reply to the call, of the types its interface gives, or nothing where none came before
+// the deadline.
+template <typename... Types>
+std::optional<QDBusPendingReply<Types...>> answerUntil(const QDBusPendingReply<Types...> &call,
+                                                       const QDeadlineTimer &deadline)
+{
+    QDBusPendingCallWatcher watcher(call);
     waitForCall(&watcher, deadline);
     if (!watcher.isFinished()) {
         return std::nullopt;
     }
-    return watcher.reply();
+    return call;
+}
+
+std::unique_ptr<OrgFreedesktopDBusInterface> busDriver(const QDBusConnection &bus,
+                                                       const QDeadlineTimer &deadline)
+{
+    return proxyUntil<OrgFreedesktopDBusInterface>(QStringLiteral(DBUS_SERVICE_DBUS),
+                                                   QStringLiteral(DBUS_PATH_DBUS), bus, deadline);
 }
 
 enum class NameRequest
@@ -97,20 +121,17 @@ enum class NameRequest
 // answering would keep the start waiting for the call's default 25 s.
 NameRequest requestName(QDBusConnection &bus, const QString &name)
 {
-    QDBusMessage request = QDBusMessage::createMethodCall(
-        QStringLiteral(DBUS_SERVICE_DBUS), QStringLiteral(DBUS_PATH_DBUS),
-        QStringLiteral(DBUS_INTERFACE_DBUS), QStringLiteral("RequestName"));
-    request << name << uint(DBUS_NAME_FLAG_DO_NOT_QUEUE);
-    const std::optional<QDBusMessage> answer =
-        callUntil(bus, request, QDeadlineTimer(SingleInstance::kNameBoundMs, Qt::PreciseTimer));
+    const QDeadlineTimer deadline(SingleInstance::kNameBoundMs, Qt::PreciseTimer);
+    const auto answer = answerUntil(
+        busDriver(bus, deadline)->RequestName(name, DBUS_NAME_FLAG_DO_NOT_QUEUE), deadline);
     if (!answer) {
         return NameRequest::NoAnswer;
     }
     // An error (a policy that forbids the name) is taken as Qt takes it: the name is not ours.
-    if (answer->type() != QDBusMessage::ReplyMessage || answer->arguments().isEmpty()) {
+    if (answer->isError()) {
         return NameRequest::Held;
     }
-    const uint result = answer->arguments().constFirst().toUInt();
+    const uint result = answer->value();
     return result == DBUS_REQUEST_NAME_REPLY_PRIMARY_OWNER ||
                    result == DBUS_REQUEST_NAME_REPLY_ALREADY_OWNER
                ? NameRequest::Owned
@@ -182,36 +203,40 @@ SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId, c
     if (!notice.activationToken.isEmpty()) {
         platformData.insert(QStringLiteral("activation-token"), notice.activationToken);
     }
-    QDBusMessage activate =
-        QDBusMessage::createMethodCall(appId, path, kInterface, QStringLiteral("Activate"));
-    activate.setAutoStartService(false);
-    activate << platformData;
     const QDeadlineTimer deadline(kAnswerTimeoutMs, Qt::PreciseTimer);
-    const std::optional<QDBusMessage> answer = callUntil(bus, activate, deadline);
+    // The holder is called by its unique name, which the bus starts no service for.
+    const auto owner = answerUntil(busDriver(bus, deadline)->GetNameOwner(appId), deadline);
+    std::optional<QDBusPendingReply<>> answer;
+    if (owner && owner->isError()) {
+        // A name without an owner is answered as a call to it is, with an error.
+        answer = QDBusPendingCall::fromError(owner->error());
+    } else if (owner) {
+        answer = answerUntil(
+            proxyUntil<OrgFreedesktopApplicationInterface>(owner->value(), path, bus, deadline)
+                ->Activate(platformData),
+            deadline);
+    }
     // However the holder answers, this start is over for the launcher.
     notice.end();
     if (!answer) {
         return Asked{Answer::NoAnswer, {}};
     }
-    if (answer->type() == QDBusMessage::ErrorMessage) {
+    if (answer->isError()) {
         // An owner that left while it was asked (it was ending) leaves the name free.
         if (!bus.interface()->isServiceRegistered(appId)) {
             return std::nullopt;
         }
-        return Asked{Answer::NotForward, answer->errorMessage()};
+        return Asked{Answer::NotForward, answer->error().message()};
     }
-    QDBusMessage ask = QDBusMessage::createMethodCall(
-        appId, path, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
-    ask.setAutoStartService(false);
-    ask << kExerciseInterface << QStringLiteral("Running");
-    const std::optional<QDBusMessage> running =
-        callUntil(bus, ask, QDeadlineTimer(kAnswerTimeoutMs, Qt::PreciseTimer));
-    if (!running || running->type() != QDBusMessage::ReplyMessage ||
-        running->arguments().isEmpty()) {
+    const QDeadlineTimer asking(kAnswerTimeoutMs, Qt::PreciseTimer);
+    const auto running = answerUntil(
+        proxyUntil<OrgFreedesktopDBusPropertiesInterface>(owner->value(), path, bus, asking)
+            ->Get(kExerciseInterface, QStringLiteral("Running")),
+        asking);
+    if (!running || running->isError()) {
         return Asked{Answer::Foreign, {}};
     }
-    const bool exercising =
-        qvariant_cast<QDBusVariant>(running->arguments().constFirst()).variant().toBool();
+    const bool exercising = running->value().variant().toBool();
     return Asked{exercising ? Answer::ExerciseRunning : Answer::Open, {}};
 }
 
