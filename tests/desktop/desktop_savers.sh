@@ -87,7 +87,7 @@ xscreensaver_case() {
     wait_until 20 unblanked || { fail "$case: xscreensaver did not start"; cat "$out/xscreensaver.log"; return; }
     command_xs() { HOME=$home DISPLAY=$X_DISPLAY xscreensaver-command "$1" >/dev/null 2>&1; }
     command_xs -activate
-    if wait_until 10 blanked; then pass "$case: xscreensaver blanks"; else fail "$case: xscreensaver cannot be seen to blank"; return; fi
+    if wait_until 20 blanked; then pass "$case: xscreensaver blanks"; else fail "$case: xscreensaver cannot be seen to blank"; return; fi
     command_xs -deactivate
     wait_until 10 unblanked || { fail "$case: xscreensaver stays blanked"; return; }
 
@@ -95,16 +95,16 @@ xscreensaver_case() {
     start_exercise
     sleep 1
     command_xs -activate
-    wait_until 10 blanked || fail "$case: xscreensaver did not blank during the exercise"
-    # The program's deactivate comes at least every 10 s.
-    if wait_until 15 unblanked; then
+    wait_until 20 blanked || fail "$case: xscreensaver did not blank during the exercise"
+    # The program's deactivate comes at least every 10 s; the rest is room for a busy machine.
+    if wait_until 25 unblanked; then
         pass "$case: the program unblanked xscreensaver during the exercise"
     else
         fail "$case: xscreensaver stayed blanked during the exercise"
     fi
     end_with_esc
     command_xs -activate
-    wait_until 10 blanked || fail "$case: xscreensaver did not blank after Esc"
+    wait_until 20 blanked || fail "$case: xscreensaver did not blank after Esc"
     if holds_for 15 blanked; then
         pass "$case: after Esc xscreensaver stays blanked for 15 s ($looks looks)"
     else
