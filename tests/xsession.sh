@@ -55,7 +55,8 @@ trap 'exit 129' HUP
 x_tool_package() {
     case $1 in
     Xvfb) echo xvfb ;;
-    xprop | xwininfo) echo x11-utils ;;
+    xprop | xwininfo | xdpyinfo) echo x11-utils ;;
+    xscreensaver-command) echo xscreensaver ;;
     import | convert | compare) echo imagemagick ;;
     i3 | i3-msg) echo i3-wm ;;
     xrdb | xrandr) echo x11-xserver-utils ;;
