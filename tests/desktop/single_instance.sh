@@ -19,6 +19,10 @@
 #   held_bare     another program holds the name without the object
 #   held_refuses  another program holds the name and refuses with an error
 #   held_late     another program holds the name and answers late (4.85 s, within the 5 s wait)
+#   held_refuses_stalls
+#                 another program holds the name and refuses, and the bus stops when the start
+#                 asks whether it still holds the name (a stand-in bus, STALLBUS, in front of
+#                 the real one): the start ends within the 5 s wait with the refusal's line
 #   no_bus        without a session bus two starts both run
 #   no_wm         on an X server without a window manager (nothing raises a window asked to be
 #                 active there), a second start with a startup id that gives no time
@@ -27,15 +31,17 @@
 #
 # Every start but the traced one has a launcher's DESKTOP_STARTUP_ID, and a watcher of the root
 # window sees the startup notification's "remove" for each.
-# Usage: single_instance.sh SCENARIO PROGRAM OUTPUT_FOLDER STARTUPWATCH NAMEHOLDER
+# Usage: single_instance.sh SCENARIO PROGRAM OUTPUT_FOLDER STARTUPWATCH NAMEHOLDER STALLBUS
 set -uo pipefail
 scenario=$1
 program=$2
 out=$3
 startupwatch=$4
 nameholder=$5
+stallbus=$6
 case $scenario in
-handover | covered | stopped | escape | idle | held_bare | held_refuses | held_late | no_bus | no_wm) ;;
+handover | covered | stopped | escape | idle | held_bare | held_refuses | held_late | \
+    held_refuses_stalls | no_bus | no_wm) ;;
 *)
     echo "single_instance.sh: no scenario '$scenario'" >&2
     exit 2
@@ -217,11 +223,11 @@ hold() {
     pids+=("$holder")
     wait_until 10 grep -qs holding "$out/holder-$1.out"
 }
-hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
+hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS [BUS_ADDRESS]
     hold "$1" "$2" || { fail "$1: the name holder did not start"; return; }
     local began
     began=$(now_ms)
-    launch "held-$1" "unix:path=$bus_socket"
+    launch "held-$1" "${5:-unix:path=$bus_socket}"
     wait_exit "$launched" 30
     check "held by a program that is $1: exit $3 (got $rc, after $(($(now_ms) - began)) ms)" \
         test "$rc" == "$3"
@@ -236,6 +242,20 @@ hold_case() { # hold_case MODE DELAY_MS EXIT_CODE WORDS
 scenario_held_bare() { hold_case bare 0 1 "did not bring its window forward (No such object path"; }
 scenario_held_refuses() { hold_case refuses 0 1 "did not bring its window forward (not now); no exercise"; }
 scenario_held_late() { hold_case running 4850 0 "an exercise is already running"; }
+scenario_held_refuses_stalls() {
+    # Every connection handed on; the start's stops from its question on.
+    "$stallbus" "$out/stall.sock" "$bus_socket" 9 NameHasOwner org.dormivista.Dormivista >"$out/stallbus.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 grep -qs listening "$out/stallbus.log" || { fail "the stand-in bus did not start"; return; }
+    local began
+    began=$(now_ms)
+    hold_case refuses 0 1 "did not bring its window forward (not now); no exercise" \
+        "unix:path=$out/stall.sock"
+    check "the bus stopped when asked whether the name is held" grep -q "stopped at" "$out/stallbus.log"
+    # The wait is 5 s; the rest is room for a busy machine, well below Qt's own 25 s.
+    check "the start ended within the wait ($(($(now_ms) - began)) ms)" \
+        test $(($(now_ms) - began)) -lt 15000
+}
 
 # --- Without a session bus every start runs.
 scenario_no_bus() {

@@ -4,10 +4,10 @@
 // A session bus that answers some connections and then stops, as a bus daemon stopped a few
 // milliseconds after a program's start does to that program: listens on a unix socket, hands
 // the first ANSWERED connections on to the bus at BUS_SOCKET, and takes every later one and
-// stays silent on it. Given a WORD, a connection handed on stops as well from the first bytes
-// its client sends that hold the word (the bus stops when asked that). Prints "listening" once
-// it listens; runs until it is ended.
-// Usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD]
+// stays silent on it. Given WORDs, a connection handed on stops as well from the first bytes
+// its client sends that hold every word (the bus stops when asked that: a method's name and its
+// argument, say). Prints "listening" once it listens; runs until it is ended.
+// Usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD...]
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -15,6 +15,7 @@
 #include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -43,13 +44,13 @@ struct Pair
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        std::fputs("usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD]\n", stderr);
+        std::fputs("usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD...]\n", stderr);
         return 2;
     }
     const sockaddr_un listenAt = addressOf(argv[1]);
     const sockaddr_un busAt = addressOf(argv[2]);
     const int answered = std::atoi(argv[3]);
-    const std::string word = argc > 4 ? argv[4] : "";
+    const std::vector<std::string> words(argv + 4, argv + argc);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ::unlink(argv[1]);
     if (::bind(listener, reinterpret_cast<const sockaddr *>(&listenAt), sizeof listenAt) != 0 ||
@@ -106,15 +107,18 @@ int main(int argc, char **argv)
                     pair.bus = -1;
                     continue;
                 }
-                if (!word.empty() &&
-                    std::string(bytes, std::size_t(got)).find(word) != std::string::npos) {
-                    std::printf("stopped at \"%s\"\n", word.c_str());
+                const std::string sent(bytes, std::size_t(got));
+                if (!words.empty() &&
+                    std::all_of(words.begin(), words.end(), [&](const std::string &word) {
+                        return sent.find(word) != std::string::npos;
+                    })) {
+                    std::printf("stopped at \"%s\"\n", words.front().c_str());
                     std::fflush(stdout);
                     ::close(pair.bus);
                     pair.bus = -1;
                     continue;
                 }
-                [[maybe_unused]] const ssize_t sent = ::write(pair.bus, bytes, std::size_t(got));
+                [[maybe_unused]] const ssize_t written = ::write(pair.bus, bytes, std::size_t(got));
             }
             if (fromBus.revents & (POLLIN | POLLHUP)) {
                 const ssize_t got = ::read(pair.bus, bytes, sizeof bytes);

@@ -222,8 +222,11 @@ SingleInstance::Platform::handOver(QDBusConnection &bus, const QString &appId, c
         return Asked{Answer::NoAnswer, {}};
     }
     if (answer->isError()) {
-        // An owner that left while it was asked (it was ending) leaves the name free.
-        if (!bus.interface()->isServiceRegistered(appId)) {
+        // An owner that left while it was asked (it was ending) leaves the name free. The bus
+        // is asked within what is left of the same bound; where it does not say, the owner's
+        // answer stands.
+        const auto held = answerUntil(busDriver(bus, deadline)->NameHasOwner(appId), deadline);
+        if (held && !held->isError() && !held->value()) {
             return std::nullopt;
         }
         return Asked{Answer::NotForward, answer->error().message()};
