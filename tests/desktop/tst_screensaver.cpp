@@ -147,6 +147,18 @@ Clock fixedClock()
     return [] { return std::uint32_t{0}; };
 }
 
+// The window shown and exposed: its screen-saver hold, or null where it did not come up.
+ScreenSaverInhibitor *shownSaver(MainWindow &form)
+{
+    form.show();
+    return QTest::qWaitForWindowExposed(&form) ? form.findChild<ScreenSaverInhibitor *>() : nullptr;
+}
+
+void clickStart(MainWindow &form)
+{
+    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+}
+
 } // namespace
 
 class TestScreenSaver : public QObject
@@ -234,14 +246,12 @@ void TestScreenSaver::heldForTheExercise()
     }
     const int timeLimitMs = end == QStringLiteral("time limit") ? 1500 : kTimeLimit;
     MainWindow form(answeringBus(), fixedClock(), timeLimitMs);
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    auto *saver = shownSaver(form);
     QVERIFY(saver);
     QTest::qWait(200);
     QCOMPARE(m_service->calls().size(), 0);
 
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    clickStart(form);
     QTRY_COMPARE(m_service->calls().size(), 1);
     const Call inhibit = m_service->calls().front();
     QCOMPARE(inhibit.method, QStringLiteral("Inhibit"));
@@ -298,12 +308,10 @@ void TestScreenSaver::endsAtOnce()
         return;
     }
     MainWindow form(answeringBus(), fixedClock());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    auto *saver = shownSaver(form);
     auto *ticks = form.findChild<TickSource *>(QStringLiteral("Timer1"));
     QVERIFY(saver && ticks);
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    clickStart(form);
     QTRY_COMPARE(m_service->calls().size(), 1);
     const uint cookie = m_service->calls().front().cookie;
     if (answerDelayMs == 0) {
@@ -364,11 +372,9 @@ void TestScreenSaver::desktopLeaves()
         return;
     }
     MainWindow form(answeringBus(), fixedClock());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    auto *saver = shownSaver(form);
     QVERIFY(saver);
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    clickStart(form);
     QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::Desktop);
     QVERIFY(QDBusConnection(QStringLiteral("fake"))
                 .unregisterService(QStringLiteral("org.freedesktop.ScreenSaver")));
@@ -380,11 +386,9 @@ void TestScreenSaver::desktopLeaves()
 void TestScreenSaver::noDesktopService()
 {
     MainWindow form(answeringBus(), fixedClock());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    auto *saver = shownSaver(form);
     QVERIFY(saver);
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    clickStart(form);
     QCOMPARE(saver->route(), ScreenSaverInhibitor::Route::Asking);
     QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::None);
     QTest::keyClick(&form, Qt::Key_Escape);
@@ -450,11 +454,9 @@ void TestScreenSaver::eachService()
     });
 
     MainWindow form(answeringBus(), fixedClock());
-    form.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&form));
-    auto *saver = form.findChild<ScreenSaverInhibitor *>();
+    auto *saver = shownSaver(form);
     QVERIFY(saver);
-    QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("Button3")), Qt::LeftButton);
+    clickStart(form);
     QTRY_COMPARE(saver->route(), ScreenSaverInhibitor::Route::Desktop);
     QCOMPARE(saver->holds(), ScreenSaverInhibitor::Holds(hold));
     QCOMPARE(object.seen().size(), 1);

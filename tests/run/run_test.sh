@@ -41,16 +41,7 @@ readonly SCREEN_W=1280 SCREEN_H=1024
 readonly OWN_SIZE=${FORM1_WIDTH}x$FORM1_HEIGHT
 
 # A failure keeps a picture of the screen as it was.
-shots=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-    if [[ -n ${DISPLAY:-} ]]; then
-        shots=$((shots + 1))
-        timeout 10 import -window root "$out/failure-$shots.png" 2>/dev/null &&
-            echo "      the screen then: $out/failure-$shots.png"
-    fi
-}
+keep_screen_at_failures
 
 pids=()
 cleanup() {

@@ -45,16 +45,7 @@ case_started=$(now_us)
 took() { echo "$((($(now_us) - $1) / 1000))"; } # took START_US: milliseconds since then
 
 # A failure keeps a picture of the screen as it was.
-shots=0
-fail() {
-    echo "FAIL: $*"
-    failures=$((failures + 1))
-    if [[ -n ${DISPLAY:-} ]]; then
-        shots=$((shots + 1))
-        timeout 10 import -window root "$out/failure-$shots.png" 2>/dev/null &&
-            echo "      the screen then: $out/failure-$shots.png"
-    fi
-}
+keep_screen_at_failures
 
 pids=()
 clock_pids=()
