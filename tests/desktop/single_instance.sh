@@ -23,6 +23,9 @@
 #                 another program holds the name and refuses, and the bus stops when the start
 #                 asks whether it still holds the name (a stand-in bus, STALLBUS, in front of
 #                 the real one): the start ends within the 5 s wait with the refusal's line
+#   held_leaves   another program holds the name and ends while the start, refused the name,
+#                 asks the bus who holds it (the question held back by STALLBUS): the start takes
+#                 the name and runs
 #   no_bus        without a session bus two starts both run
 #   no_wm         on an X server without a window manager (nothing raises a window asked to be
 #                 active there), a second start with a startup id that gives no time
@@ -41,7 +44,7 @@ nameholder=$5
 stallbus=$6
 case $scenario in
 handover | covered | stopped | escape | idle | held_bare | held_refuses | held_late | \
-    held_refuses_stalls | no_bus | no_wm) ;;
+    held_refuses_stalls | held_leaves | no_bus | no_wm) ;;
 *)
     echo "single_instance.sh: no scenario '$scenario'" >&2
     exit 2
@@ -255,6 +258,36 @@ scenario_held_refuses_stalls() {
     # The wait is 5 s; the rest is room for a busy machine, well below Qt's own 25 s.
     check "the start ended within the wait ($(($(now_ms) - began)) ms)" \
         test $(($(now_ms) - began)) -lt 15000
+}
+scenario_held_leaves() {
+    "$stallbus" "$out/stall.sock" "$bus_socket" 9 --delay 1500 GetNameOwner org.dormivista.Dormivista \
+        >"$out/stallbus.log" 2>&1 &
+    pids+=($!)
+    wait_until 10 grep -qs listening "$out/stallbus.log" || { fail "the stand-in bus did not start"; return; }
+    hold bare || { fail "the name holder did not start"; return; }
+    launch leaves "unix:path=$out/stall.sock"
+    local later=$launched
+    if wait_until 10 grep -q delaying "$out/stallbus.log"; then
+        kill "$holder"
+        wait "$holder" 2>/dev/null
+    else
+        fail "the start did not ask who holds the name"
+    fi
+    local window
+    if window=$(find_window 30 "$later"); then
+        pass "the start whose holder left runs its own window"
+    else
+        fail "the start whose holder left shows no window (exit $(wait_exit "$later" 1; echo "$rc"): $(head -c 300 "$out/leaves.err"))"
+        return
+    fi
+    owner=$(env DBUS_SESSION_BUS_ADDRESS="unix:path=$bus_socket" dbus-send --session --print-reply \
+        --dest=org.freedesktop.DBus / org.freedesktop.DBus.NameHasOwner string:org.dormivista.Dormivista 2>&1)
+    check "it holds the name the other program left" test "${owner##* }" == true
+    check "it says nothing ($(head -c 300 "$out/leaves.err"))" test ! -s "$out/leaves.err"
+    DISPLAY=$X_DISPLAY xdotool windowfocus --sync "$window"
+    DISPLAY=$X_DISPLAY xdotool key Escape
+    wait_exit "$later" 20
+    check "Esc ends it with 0 (got $rc)" test "$rc" == 0
 }
 
 # --- Without a session bus every start runs.

@@ -6,8 +6,10 @@
 // the first ANSWERED connections on to the bus at BUS_SOCKET, and takes every later one and
 // stays silent on it. Given WORDs, a connection handed on stops as well from the first bytes
 // its client sends that hold every word (the bus stops when asked that: a method's name and its
-// argument, say). Prints "listening" once it listens; runs until it is ended.
-// Usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD...]
+// argument, say); with --delay, those bytes are handed on MS milliseconds late instead, the
+// whole stand-in waiting meanwhile (a bus slow to pass that question on). Prints "listening"
+// once it listens, "delaying" when it starts to wait; runs until it is ended.
+// Usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [--delay MS] [WORD...]
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -16,10 +18,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -44,13 +48,20 @@ struct Pair
 int main(int argc, char **argv)
 {
     if (argc < 4) {
-        std::fputs("usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [WORD...]\n", stderr);
+        std::fputs("usage: stallbus LISTEN_SOCKET BUS_SOCKET ANSWERED [--delay MS] [WORD...]\n",
+                   stderr);
         return 2;
     }
     const sockaddr_un listenAt = addressOf(argv[1]);
     const sockaddr_un busAt = addressOf(argv[2]);
     const int answered = std::atoi(argv[3]);
-    const std::vector<std::string> words(argv + 4, argv + argc);
+    int firstWord = 4;
+    int delayMs = -1; // stops rather than waits
+    if (argc > 5 && std::strcmp(argv[4], "--delay") == 0) {
+        delayMs = std::atoi(argv[5]);
+        firstWord = 6;
+    }
+    const std::vector<std::string> words(argv + std::min(firstWord, argc), argv + argc);
     const int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
     ::unlink(argv[1]);
     if (::bind(listener, reinterpret_cast<const sockaddr *>(&listenAt), sizeof listenAt) != 0 ||
@@ -112,11 +123,17 @@ int main(int argc, char **argv)
                     std::all_of(words.begin(), words.end(), [&](const std::string &word) {
                         return sent.find(word) != std::string::npos;
                     })) {
-                    std::printf("stopped at \"%s\"\n", words.front().c_str());
-                    std::fflush(stdout);
-                    ::close(pair.bus);
-                    pair.bus = -1;
-                    continue;
+                    if (delayMs >= 0) {
+                        std::printf("delaying \"%s\" %d ms\n", words.front().c_str(), delayMs);
+                        std::fflush(stdout);
+                        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+                    } else {
+                        std::printf("stopped at \"%s\"\n", words.front().c_str());
+                        std::fflush(stdout);
+                        ::close(pair.bus);
+                        pair.bus = -1;
+                        continue;
+                    }
                 }
                 [[maybe_unused]] const ssize_t written = ::write(pair.bus, bytes, std::size_t(got));
             }
