@@ -225,6 +225,16 @@ start_picture() { # start_picture PNG CLIENT_X CLIENT_Y OUTPUT_PNG
     convert "$1" -crop "${IMAGE4_WIDTH}x$IMAGE4_HEIGHT+$(($2 + IMAGE4_LEFT))+$(($3 + IMAGE4_TOP))" \
         +repage "$4"
 }
+# Holds once a screenshot of the screen, SHOT, shows the start picture drawn (in more than a
+# hundred colours) with the client area at X,Y; its crop is PICTURE. A window mapped and placed
+# may not have drawn its content yet, the more so on a busy machine.
+start_picture_drawn() { # start_picture_drawn SHOT X Y PICTURE
+    import -window root "$1"
+    start_picture "$1" "$2" "$3" "$4"
+    (($(convert "$4" -format %k info: 2>/dev/null || echo 0) > 100)) && return 0
+    kill -0 "$program_pid" 2>/dev/null || return "$WAIT_NEVER"
+    return 1
+}
 
 # Holds once a screenshot of the screen shows the start picture of REFERENCE with the client
 # area at the given place; the shot is NAME.png in the case's folder, and differ the count of
@@ -298,8 +308,8 @@ fixed_size_under() { # fixed_size_under NAME COMMAND...
     check "$name: the window stays on top" on_top
     home_x=$x
     home_y=$y
-    import -window root "$out/$name/idle.png"
-    start_picture "$out/$name/idle.png" "$x" "$y" "$out/$name/picture.png"
+    wait_until 20 start_picture_drawn "$out/$name/idle.png" "$x" "$y" "$out/$name/picture.png" ||
+        fail "$name: the start picture is drawn"
     for request in maximise resize fullscreen; do
         case $request in
         maximise) wmctrl -i -r "$window" -b add,maximized_vert,maximized_horz ;;
@@ -661,10 +671,9 @@ case_wm_own_sizes() {
     export DISPLAY=$X_DISPLAY
     start_program
     wait_until 15 sized "$OWN_SIZE"
-    sleep 0.5
     read_geometry
-    import -window root "$out/reference/screen.png"
-    start_picture "$out/reference/screen.png" "$x" "$y" "$out/reference/picture.png"
+    wait_until 20 start_picture_drawn "$out/reference/screen.png" "$x" "$y" \
+        "$out/reference/picture.png" || fail "the reference start picture is drawn"
     # Without a window manager no window is made active for a key: a signal ends it.
     kill "$program_pid"
     wait_program
@@ -703,11 +712,10 @@ content_centred_under_i3() {
     start_program
     # i3 sets no frame extents and puts the client area where the frame was asked to go.
     wait_until 15 sized "$OWN_SIZE"
-    sleep 0.5
     read_geometry
     check "i3 floating: the client area is $OWN_SIZE (got ${w}x$h)" test "${w}x$h" = "$OWN_SIZE"
-    import -window root "$out/i3/floating.png"
-    start_picture "$out/i3/floating.png" "$x" "$y" "$out/i3/picture.png"
+    wait_until 20 start_picture_drawn "$out/i3/floating.png" "$x" "$y" "$out/i3/picture.png" ||
+        fail "i3 floating: the start picture is drawn"
     i3-msg '[class="^Dormivista$"] floating disable' >/dev/null || fail "i3-msg tiles the window"
     wait_until 5 sized not "$OWN_SIZE"
     # The window asks for its size back once; i3 refuses without a word.
