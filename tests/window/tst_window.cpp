@@ -631,6 +631,8 @@ void TestWindow::repaintsOnlyWhatChanged()
     PaintRecorder recorder;
     tab->installEventFilter(&recorder);
     QTest::mouseClick(child("Button3"), Qt::LeftButton);
+    // The test's own ticks alone: on a slow machine the timer's would come between them.
+    timer("Timer1")->apply(true, 3'600'000);
     QImage before;
     for (int n = 1; n <= tick; ++n) {
         QCoreApplication::sendPostedEvents();
