@@ -1,6 +1,7 @@
 // SPDX-FileCopyrightText: 2026 Dormivista developers
 // SPDX-License-Identifier: GPL-3.0-or-later
 
+#include "linux/callwait.h"
 #include "linux/screensaverinhibitor.h"
 #include "mainwindow.h"
 #include "ticksource.h"
@@ -11,7 +12,9 @@
 #include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusObjectPath>
+#include <QDBusPendingCallWatcher>
 #include <QDBusVirtualObject>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QMutexLocker>
@@ -176,6 +179,7 @@ private slots:
     void noDesktopService();
     void eachService_data();
     void eachService();
+    void answerHandledBeforeTheWaitEnds();
 
 private:
     void startService(int answerDelayMs, bool answersRelease = true);
@@ -481,6 +485,22 @@ void TestScreenSaver::eachService()
     QCOMPARE(released.interface, releaseInterface);
     QCOMPARE(released.member, release);
     QCOMPARE(released.arguments, releaseArguments);
+}
+
+// The release waits, stage by stage, for what each answer's handler does; an answer already in
+// whose finished() was not yet delivered must be handled before the wait returns, or the release
+// spins on it for good (as it did on a busy machine, where the answer came between two looks).
+void TestScreenSaver::answerHandledBeforeTheWaitEnds()
+{
+    QDBusPendingCallWatcher watcher(QDBusPendingCall::fromCompletedCall(
+        QDBusMessage::createMethodCall(QStringLiteral("org.example"), QStringLiteral("/"),
+                                       QString(), QStringLiteral("Ask"))
+            .createReply()));
+    QVERIFY(watcher.isFinished());
+    bool handled = false;
+    connect(&watcher, &QDBusPendingCallWatcher::finished, this, [&handled] { handled = true; });
+    QVERIFY(waitForCall(&watcher, QDeadlineTimer(1000)));
+    QVERIFY(handled);
 }
 
 QTEST_MAIN(TestScreenSaver)

@@ -212,8 +212,10 @@ void TestTaskbarProgress::shownFromStartToEnd()
     QTest::qWait(300);
     QCOMPARE(m_listener->updates().size(), 0);
 
+    // The window reads its clock for the start within the click, between these two.
     const qint64 clickedAt = m_listener->now();
     QTest::mouseClick(startButton(form), Qt::LeftButton);
+    const qint64 clickReturnedAt = m_listener->now();
     qint64 endedAt = 0;
     if (byTimeLimit) {
         QTRY_VERIFY_WITH_TIMEOUT(!m_listener->updates().isEmpty() &&
@@ -279,12 +281,13 @@ void TestTaskbarProgress::shownFromStartToEnd()
         QCOMPARE(updates.last().progress.toDouble(), 1.0);
         QVERIFY(updates.last().atMs - clickedAt >= limitMs);
     } else {
-        // What had passed when the window ended, not the share of the message before: the
-        // click reaches the window a little after the listener's clock was read (loose: a busy
-        // machine delays it).
-        QVERIFY2(updates.last().progress.toDouble() * limitMs >= double(endedAt - clickedAt) - 150,
+        // What had passed when the window ended, not the share of the message before (at
+        // least 400 ms older): the window's start lies before the click returned and its end
+        // after endedAt, whatever the machine's load (5 ms for the clocks' rounding).
+        QVERIFY2(updates.last().progress.toDouble() * limitMs >=
+                     double(endedAt - clickReturnedAt) - 5,
                  QByteArray::number(updates.last().progress.toDouble() * limitMs) + " ms shown, " +
-                     QByteArray::number(endedAt - clickedAt) + " ms passed");
+                     QByteArray::number(endedAt - clickReturnedAt) + " ms at least passed");
     }
 }
 

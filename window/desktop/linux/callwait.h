@@ -8,9 +8,10 @@ class QDeadlineTimer;
 
 namespace dormivista {
 
-// Handles events, but for input, until the watcher's call has finished or the deadline has
-// passed, by a precise timer; true where the call finished. It does not run an
-// event loop of its own, so it waits as well after the application's loop was asked to end.
+// Handles events, but for input, until the watcher's finished() has been delivered or the
+// deadline has passed, by a precise timer; true where it was. The watcher is one whose signal
+// is still to come (a new one, or one whose handler has not run). It does not run an event
+// loop of its own, so it waits as well after the application's loop was asked to end.
 bool waitForCall(QDBusPendingCallWatcher *watcher, const QDeadlineTimer &deadline);
 
 } // namespace dormivista
